@@ -1,0 +1,53 @@
+#pragma once
+// A handful of integers under string keys (level unlocks, privacy acceptance),
+// kept in a small JSON file that is rewritten safely on every change.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sprinkle {
+
+class Store {
+public:
+    // Loads `file` (missing file = empty store). `report` receives one clear line per problem.
+    // A damaged file is moved aside to "<file>.damaged-<YYYYMMDD-HHMMSS>" and "<file>.bak" is
+    // used instead when it is sound; nothing is ever deleted.
+    explicit Store(std::filesystem::path file, std::function<void(std::string_view)> report = {});
+
+    int getInt(std::string_view key) const;        // 0 when missing
+    void setInt(std::string_view key, int value);  // written to disk at once
+    bool hasKey(std::string_view key) const;
+    void deleteAll();                              // erases every key, written at once
+    const std::map<std::string, int, std::less<>>& all() const { return values_; }
+    const std::filesystem::path& file() const { return file_; }
+
+    // Called after every change (key, value) or (key "", erase), even when saving failed:
+    // the value in memory has changed either way.
+    std::function<void(std::string_view key, std::optional<int> value)> onChange;
+
+    // Whether the last attempt to write the file worked (true before any write).
+    bool lastSaveOk() const { return lastSaveOk_; }
+
+    // File names used beside the store file.
+    static std::filesystem::path backupPath(const std::filesystem::path& file);
+    static std::filesystem::path tempPath(const std::filesystem::path& file);
+
+private:
+    void load();
+    // Reads and checks one file; on trouble returns false and sets `what`.
+    bool readFile(const std::filesystem::path& path, std::map<std::string, int, std::less<>>& out,
+                  std::string& what, bool& unreadable) const;
+    std::filesystem::path setAside(const std::filesystem::path& path);
+    void save();
+    void say(const std::string& line) const;
+
+    std::filesystem::path file_;
+    std::function<void(std::string_view)> report_;
+    std::map<std::string, int, std::less<>> values_;
+    bool lastSaveOk_ = true;
+};
+
+}  // namespace sprinkle

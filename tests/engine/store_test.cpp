@@ -1,0 +1,286 @@
+#include "platform/store.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace sprinkle {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeText(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// Files in `dir` whose names start with `prefix`.
+std::vector<fs::path> filesStartingWith(const fs::path& dir, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind(prefix, 0) == 0) found.push_back(e.path());
+    return found;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "sprinkle-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        file = dir / "prefs.json";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    Store open() {
+        return Store(file, [this](std::string_view line) { reports.emplace_back(line); });
+    }
+    std::string allReports() const {
+        std::string s;
+        for (auto& r : reports) s += r + "\n";
+        return s;
+    }
+
+    fs::path dir, file;
+    std::vector<std::string> reports;
+};
+
+TEST_F(StoreTest, MissingFileIsAnEmptyStoreWithoutComplaint) {
+    Store store = open();
+    EXPECT_TRUE(store.all().empty());
+    EXPECT_EQ(store.getInt("Level2Lock"), 0);
+    EXPECT_FALSE(store.hasKey("Level2Lock"));
+    EXPECT_TRUE(reports.empty()) << allReports();
+    EXPECT_FALSE(fs::exists(file));  // nothing written until something changes
+}
+
+TEST_F(StoreTest, ValuesSurviveANewStoreOnTheSameFile) {
+    {
+        Store store = open();
+        store.setInt("Level2Lock", 1);
+        store.setInt("Privacy", -7);
+        store.setInt("Big", 2147483647);
+        store.setInt("Level2Lock", 3);  // overwrite
+    }
+    Store again = open();
+    EXPECT_EQ(again.getInt("Level2Lock"), 3);
+    EXPECT_EQ(again.getInt("Privacy"), -7);
+    EXPECT_EQ(again.getInt("Big"), 2147483647);
+    EXPECT_EQ(again.all().size(), 3u);
+    EXPECT_TRUE(reports.empty()) << allReports();
+}
+
+TEST_F(StoreTest, HasKeyTellsAStoredZeroFromAMissingKey) {
+    Store store = open();
+    store.setInt("Zero", 0);
+    EXPECT_TRUE(store.hasKey("Zero"));
+    EXPECT_EQ(store.getInt("Zero"), 0);
+    EXPECT_FALSE(store.hasKey("zero"));  // keys are case-sensitive
+}
+
+TEST_F(StoreTest, DeleteAllPersists) {
+    {
+        Store store = open();
+        store.setInt("A", 1);
+        store.setInt("B", 2);
+        store.deleteAll();
+        EXPECT_TRUE(store.all().empty());
+    }
+    Store again = open();
+    EXPECT_TRUE(again.all().empty());
+    EXPECT_FALSE(again.hasKey("A"));
+    EXPECT_TRUE(reports.empty()) << allReports();
+}
+
+TEST_F(StoreTest, OnChangeSeesEverySetAndTheErase) {
+    Store store = open();
+    std::vector<std::pair<std::string, std::optional<int>>> seen;
+    store.onChange = [&](std::string_view k, std::optional<int> v) { seen.emplace_back(k, v); };
+    store.setInt("A", 5);
+    store.deleteAll();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], (std::pair<std::string, std::optional<int>>{"A", 5}));
+    EXPECT_EQ(seen[1], (std::pair<std::string, std::optional<int>>{"", std::nullopt}));
+}
+
+TEST_F(StoreTest, ReplacementKeepsThePreviousFileAsBackupAndLeavesNoTemp) {
+    Store store = open();
+    store.setInt("A", 1);
+    EXPECT_FALSE(fs::exists(Store::backupPath(file)));  // nothing to back up on the first write
+    std::string first = readText(file);
+
+    store.setInt("A", 2);
+    EXPECT_EQ(readText(Store::backupPath(file)), first);
+    EXPECT_NE(readText(file), first);
+    EXPECT_FALSE(fs::exists(Store::tempPath(file)));
+
+    std::string second = readText(file);
+    store.setInt("B", 9);
+    EXPECT_EQ(readText(Store::backupPath(file)), second);
+    EXPECT_FALSE(fs::exists(Store::tempPath(file)));
+}
+
+TEST_F(StoreTest, WritesTheDocumentedShape) {
+    Store store = open();
+    store.setInt("Level2Lock", 1);
+    std::string text = readText(file);
+    EXPECT_NE(text.find("\"format\": 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Level2Lock\": 1"), std::string::npos) << text;
+}
+
+TEST_F(StoreTest, CreatesAMissingFolder) {
+    file = dir / "deep" / "er" / "prefs.json";
+    Store store = open();
+    store.setInt("A", 4);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(open().getInt("A"), 4);
+}
+
+// Each damaged file is set aside under its own name, never deleted, and the backup takes over.
+TEST_F(StoreTest, DamagedFileIsSetAsideAndTheBackupUsed) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string problem;  // expected in the report
+    };
+    const std::vector<Case> cases = {
+        {"not json", "{\"format\":1,\"keys\":{\"A\":", "not JSON"},
+        {"empty", "", "the file is empty"},
+        {"array", "[1,2]", "expected a JSON object, found array"},
+        {"no format", "{\"keys\":{}}", "no \"format\" field"},
+        {"future format", "{\"format\":2,\"keys\":{}}", "unknown format 2"},
+        {"keys not object", "{\"format\":1,\"keys\":[1]}", "\"keys\" is array, not an object"},
+        {"string value", "{\"format\":1,\"keys\":{\"A\":\"yes\"}}",
+         "value of \"A\" is not an integer: \"yes\""},
+        {"fraction", "{\"format\":1,\"keys\":{\"A\":1.5}}", "value of \"A\" is not an integer: 1.5"},
+        {"bool", "{\"format\":1,\"keys\":{\"A\":true}}", "value of \"A\" is not an integer: true"},
+        {"too big", "{\"format\":1,\"keys\":{\"A\":3000000000}}",
+         "value of \"A\" is out of range: 3000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        writeText(Store::backupPath(file), "{\"format\":1,\"keys\":{\"Level2Lock\":1}}");
+        writeText(file, c.text);
+
+        Store store = open();
+        EXPECT_EQ(store.getInt("Level2Lock"), 1);
+        EXPECT_EQ(store.all().size(), 1u);
+
+        auto aside = filesStartingWith(dir, "prefs.json.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readText(aside[0]), c.text);
+        std::string name = aside[0].filename().string();
+        EXPECT_EQ(name.size(), std::string("prefs.json.damaged-YYYYMMDD-HHMMSS").size()) << name;
+
+        std::string all = allReports();
+        EXPECT_NE(all.find(file.string() + " is damaged: " + c.problem), std::string::npos) << all;
+        EXPECT_NE(all.find(aside[0].string()), std::string::npos) << all;
+        EXPECT_NE(all.find("loaded the backup"), std::string::npos) << all;
+
+        // The main file was put back from the backup, so the next start is quiet.
+        reports.clear();
+        EXPECT_EQ(open().getInt("Level2Lock"), 1);
+        EXPECT_TRUE(reports.empty()) << allReports();
+    }
+}
+
+TEST_F(StoreTest, DamagedFileWithoutBackupStartsEmptyAndKeepsTheFile) {
+    writeText(file, "garbage");
+    Store store = open();
+    EXPECT_TRUE(store.all().empty());
+    auto aside = filesStartingWith(dir, "prefs.json.damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readText(aside[0]), "garbage");
+    EXPECT_NE(allReports().find("no backup"), std::string::npos) << allReports();
+    EXPECT_NE(allReports().find("starting empty"), std::string::npos) << allReports();
+}
+
+TEST_F(StoreTest, DamagedBackupIsSetAsideToo) {
+    writeText(file, "garbage");
+    writeText(Store::backupPath(file), "also garbage");
+    Store store = open();
+    EXPECT_TRUE(store.all().empty());
+    EXPECT_EQ(filesStartingWith(dir, "prefs.json.damaged-").size(), 1u);
+    auto bakAside = filesStartingWith(dir, "prefs.json.bak.damaged-");
+    ASSERT_EQ(bakAside.size(), 1u);
+    EXPECT_EQ(readText(bakAside[0]), "also garbage");
+    EXPECT_NE(allReports().find("damaged too"), std::string::npos) << allReports();
+
+    // Two writes later the damaged copies are still there.
+    store.setInt("A", 1);
+    store.setInt("A", 2);
+    EXPECT_EQ(filesStartingWith(dir, "prefs.json.damaged-").size(), 1u);
+    EXPECT_EQ(filesStartingWith(dir, "prefs.json.bak.damaged-").size(), 1u);
+}
+
+TEST_F(StoreTest, SecondDamageInTheSameSecondGetsItsOwnName) {
+    writeText(file, "first");
+    open();
+    writeText(file, "second");
+    open();
+    auto aside = filesStartingWith(dir, "prefs.json.damaged-");
+    ASSERT_EQ(aside.size(), 2u);
+    std::vector<std::string> texts = {readText(aside[0]), readText(aside[1])};
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"first", "second"}));
+}
+
+// Root ignores permission bits, so the folders are made unwritable by putting a plain file
+// where a folder should be, or a folder where the temporary file goes.
+TEST_F(StoreTest, WriteFailureIsReportedAndTheValueStaysInMemory) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+    };
+    const std::vector<Case> cases = {
+        {"folder is a file",
+         [&] {
+             writeText(dir / "blocker", "x");
+             file = dir / "blocker" / "prefs.json";
+         }},
+        {"temp name taken by a folder", [&] { fs::create_directories(Store::tempPath(file)); }},
+        {"file replaced by a folder", [&] { fs::create_directories(file / "inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "prefs.json";
+        reports.clear();
+        c.block();
+
+        Store store = open();
+        reports.clear();  // the last case complains on load, which is not what this checks
+        int changes = 0;
+        store.onChange = [&](std::string_view, std::optional<int>) { ++changes; };
+        EXPECT_NO_THROW(store.setInt("Level2Lock", 1));
+        EXPECT_EQ(store.getInt("Level2Lock"), 1);
+        EXPECT_FALSE(store.lastSaveOk());
+        EXPECT_EQ(changes, 1);
+        ASSERT_EQ(reports.size(), 1u) << allReports();
+        EXPECT_NE(reports[0].find("could not save"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+        EXPECT_EQ(reports[0].find('\n'), std::string::npos);
+        EXPECT_NO_THROW(store.deleteAll());
+    }
+}
+
+}  // namespace
+}  // namespace sprinkle
