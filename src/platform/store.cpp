@@ -246,7 +246,7 @@ void Store::load() {
     bool bakUnreadable = false;
     if (readFile(bak, values_, bakWhat, bakUnreadable)) {
         say("store " + file_.string() + ": loaded the backup " + bak.string() + " (" +
-            std::to_string(values_.size()) + " keys)");
+            std::to_string(values_.size()) + (values_.size() == 1 ? " key)" : " keys)"));
         // Put the main file back now, or the next start would find it missing.
         if (!unreadable) save();
         return;

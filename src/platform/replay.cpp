@@ -1,0 +1,156 @@
+#include "platform/replay.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace sprinkle {
+
+namespace {
+
+// Shortest of "%.4f" with trailing zeros dropped: 0.5, 2, -1.25.
+std::string number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::string s = buf;
+    if (auto dot = s.find('.'); dot != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+template <class T>
+bool parseNumber(std::string_view word, T& out) {
+    T v{};
+    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string_view> splitWords(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (i < line.size()) {
+        while (i < line.size() && space(line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !space(line[i])) ++i;
+        if (i > start) words.push_back(line.substr(start, i - start));
+    }
+    return words;
+}
+
+std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+
+}  // namespace
+
+bool isReplayKey(std::string_view name) { return name == "back"; }
+
+ReplayParse parseReplay(std::string_view text, std::string_view fileName) {
+    ReplayParse result;
+    int lineNo = 0;
+    int previousLine = 0;
+    double previousT = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineNo;
+
+        if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        auto words = splitWords(line);
+        if (words.empty()) continue;
+
+        auto fail = [&](const std::string& what) {
+            result.error = std::string(fileName) + ":" + std::to_string(lineNo) + ": " + what;
+            return result;
+        };
+
+        InputRecord r;
+        if (!parseNumber(words[0], r.t)) return fail("expected a time in seconds, got " + quoted(words[0]));
+        if (r.t < 0) return fail("time " + quoted(words[0]) + " is negative");
+        if (previousLine != 0 && r.t < previousT)
+            return fail("time " + quoted(words[0]) + " is earlier than " + number(previousT) +
+                        " on line " + std::to_string(previousLine) + "; times must not go backwards");
+        if (words.size() < 2) return fail("missing event after the time");
+
+        std::string_view verb = words[1];
+        size_t used = 2;
+        if (verb == "down" || verb == "move" || verb == "up") {
+            r.kind = verb == "down" ? InputRecord::Kind::Down
+                     : verb == "move" ? InputRecord::Kind::Move
+                                      : InputRecord::Kind::Up;
+            const char* axis[] = {"X", "Y"};
+            float* out[] = {&r.x, &r.y};
+            for (int i = 0; i < 2; ++i) {
+                if (words.size() <= used)
+                    return fail("missing " + std::string(axis[i]) + " after " + quoted(verb));
+                if (!parseNumber(words[used], *out[i]))
+                    return fail("expected a number for " + std::string(axis[i]) + ", got " +
+                                quoted(words[used]));
+                ++used;
+            }
+            if (words.size() > used && words[used] == "px") {
+                r.pixels = true;
+                ++used;
+            }
+        } else if (verb == "key") {
+            if (words.size() <= used) return fail("missing 'down' or 'up' after 'key'");
+            std::string_view dir = words[used];
+            if (dir == "down")
+                r.kind = InputRecord::Kind::KeyDown;
+            else if (dir == "up")
+                r.kind = InputRecord::Kind::KeyUp;
+            else
+                return fail("expected 'down' or 'up' after 'key', got " + quoted(dir));
+            ++used;
+            if (words.size() <= used) return fail("missing key name after " + quoted(dir));
+            if (!isReplayKey(words[used])) return fail("unknown key " + quoted(words[used]));
+            r.key = std::string(words[used]);
+            ++used;
+        } else {
+            return fail("unknown event " + quoted(verb));
+        }
+        if (words.size() > used) return fail("unexpected " + quoted(words[used]) + " after the event");
+
+        previousT = r.t;
+        previousLine = lineNo;
+        result.events.push_back(std::move(r));
+    }
+    return result;
+}
+
+ReplayParse loadReplay(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        ReplayParse r;
+        r.error = file.string() + ": cannot open the replay file";
+        return r;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseReplay(text.str(), file.string());
+}
+
+std::string formatRecord(const InputRecord& r) {
+    std::string s = number(r.t) + " ";
+    switch (r.kind) {
+    case InputRecord::Kind::Down: s += "down"; break;
+    case InputRecord::Kind::Move: s += "move"; break;
+    case InputRecord::Kind::Up: s += "up"; break;
+    case InputRecord::Kind::KeyDown: return s + "key down " + r.key;
+    case InputRecord::Kind::KeyUp: return s + "key up " + r.key;
+    }
+    s += " " + number(r.x) + " " + number(r.y);
+    if (r.pixels) s += " px";
+    return s;
+}
+
+}  // namespace sprinkle

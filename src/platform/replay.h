@@ -1,0 +1,41 @@
+#pragma once
+// Recorded pointer and key input as hand-writable text, one event per line:
+//   0.50 down 2.1 -1.0
+//   2.00 down 640 360 px     # window pixels instead of world units
+//   3.0 key down back
+// The time is game seconds; the event is applied on the first frame at or after it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sprinkle {
+
+struct InputRecord {
+    enum class Kind { Down, Move, Up, KeyDown, KeyUp };
+    double t = 0;
+    Kind kind = Kind::Down;
+    float x = 0, y = 0;   // pointer events only
+    bool pixels = false;  // x, y are window pixels rather than world units
+    std::string key;      // key events only: "back"
+
+    bool operator==(const InputRecord&) const = default;
+};
+
+struct ReplayParse {
+    std::vector<InputRecord> events;  // on error: the events before the bad line
+    std::string error;                // "<file>:<line>: <what>"; empty when fine
+};
+
+ReplayParse parseReplay(std::string_view text, std::string_view fileName);
+// Reads and parses a file; a file that cannot be read is reported in `error` too.
+ReplayParse loadReplay(const std::filesystem::path& file);
+
+// One line, no newline. Numbers get at most 4 decimals, so parse(format(r)) == r holds for
+// any record whose numbers have 4 decimals or fewer (which is what recording writes).
+std::string formatRecord(const InputRecord& record);
+
+// The key names the format knows.
+bool isReplayKey(std::string_view name);
+
+}  // namespace sprinkle
