@@ -1,0 +1,207 @@
+#include "platform/tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/object.h"
+
+namespace sprinkle {
+
+namespace {
+// Signed turn in (-180, 180] that brings `from` to `to` the short way.
+float shortestTurn(float from, float to) {
+    float d = std::fmod(to - from, 360.f);
+    if (d > 180) d -= 360;
+    if (d <= -180) d += 360;
+    return d;
+}
+}  // namespace
+
+Tween& Tween::delay(float seconds) {
+    delay_ = std::max(0.f, seconds);
+    return *this;
+}
+
+Tween& Tween::ease(EaseFn f) {
+    if (f) ease_ = f;
+    return *this;
+}
+
+Tween& Tween::ease(std::string_view name) {
+    if (EaseFn f = easeByName(name)) {
+        ease_ = f;
+    } else if (engine_) {
+        std::string msg = "tween: unknown ease \"";
+        msg.append(name);
+        msg += '"';
+        engine_->report(msg);
+    }
+    return *this;
+}
+
+Tween& Tween::onComplete(std::function<void()> f) {
+    done_ = std::move(f);
+    return *this;
+}
+
+TweenEngine::TweenEngine(std::function<void(std::string_view)> fault) : fault_(std::move(fault)) {
+    running_.reserve(64);
+    incoming_.reserve(16);
+}
+
+void TweenEngine::report(std::string_view what) const {
+    if (fault_) fault_(what);
+}
+
+Tween& TweenEngine::add(Object& o, Tween::Kind kind, Vec3 target, float duration) {
+    Tween& t = incoming_.emplace_back();
+    t.engine_ = this;
+    t.object_ = &o;
+    t.kind_ = kind;
+    t.target_ = target;
+    t.duration_ = duration;
+    return t;
+}
+
+Tween& TweenEngine::moveTo(Object& o, Vec3 worldTarget, float duration) {
+    return add(o, Tween::Kind::Move, worldTarget, duration);
+}
+
+Tween& TweenEngine::localMoveTo(Object& o, Vec3 localTarget, float duration) {
+    return add(o, Tween::Kind::LocalMove, localTarget, duration);
+}
+
+Tween& TweenEngine::jumpTo(Object& o, Vec3 worldTarget, float power, int hops, float duration) {
+    Tween& t = add(o, Tween::Kind::Jump, worldTarget, duration);
+    t.power_ = power;
+    t.hops_ = std::max(1, hops);
+    return t;
+}
+
+Tween& TweenEngine::localJumpTo(Object& o, Vec3 localTarget, float power, int hops, float duration) {
+    Tween& t = add(o, Tween::Kind::LocalJump, localTarget, duration);
+    t.power_ = power;
+    t.hops_ = std::max(1, hops);
+    return t;
+}
+
+Tween& TweenEngine::rotateTo(Object& o, Vec3 angles, float duration, RotateMode mode) {
+    Tween& t = add(o, Tween::Kind::Rotate, angles, duration);
+    t.mode_ = mode;
+    return t;
+}
+
+Tween& TweenEngine::scaleTo(Object& o, Vec3 localScale, float duration) {
+    return add(o, Tween::Kind::Scale, localScale, duration);
+}
+
+// Reads the start value now, after the delay, so a tween queued behind another
+// starts where the first one left the object.
+void TweenEngine::begin(Tween& t) {
+    Object& o = *t.object_;
+    t.started_ = true;
+    t.to_ = t.target_;
+    switch (t.kind_) {
+    case Tween::Kind::Move:
+    case Tween::Kind::Jump: t.from_ = o.position(); break;
+    case Tween::Kind::LocalMove:
+    case Tween::Kind::LocalJump: t.from_ = o.localPosition; break;
+    case Tween::Kind::Scale: t.from_ = o.localScale; break;
+    case Tween::Kind::Rotate:
+        switch (t.mode_) {
+        case RotateMode::Fast: {
+            Vec3 cur = o.rotation();
+            t.from_ = cur;
+            t.to_ = {cur.x + shortestTurn(cur.x, t.target_.x), cur.y + shortestTurn(cur.y, t.target_.y),
+                     cur.z + shortestTurn(cur.z, t.target_.z)};
+            break;
+        }
+        case RotateMode::WorldAxisAdd:
+            t.from_ = o.rotation();
+            t.to_ = t.from_ + t.target_;
+            break;
+        case RotateMode::LocalAxisAdd:
+            t.from_ = o.localRotation;
+            t.to_ = t.from_ + t.target_;
+            break;
+        }
+        break;
+    }
+}
+
+void TweenEngine::apply(Tween& t, float p) {
+    Object& o = *t.object_;
+    const bool end = p >= 1;
+    const float e = end ? 1.f : t.ease_(p);
+    Vec3 v = end ? t.to_ : lerp(t.from_, t.to_, e);
+    switch (t.kind_) {
+    case Tween::Kind::Move: o.setPosition(v); break;
+    case Tween::Kind::LocalMove: o.localPosition = v; break;
+    case Tween::Kind::Jump:
+    case Tween::Kind::LocalJump:
+        // Hops are spaced evenly in time; the arc rides on the eased path.
+        if (!end) v.y += t.power_ * std::abs(std::sin(kPi * float(t.hops_) * p));
+        if (t.kind_ == Tween::Kind::Jump) o.setPosition(v);
+        else o.localPosition = v;
+        break;
+    case Tween::Kind::Scale: o.localScale = v; break;
+    case Tween::Kind::Rotate:
+        // Fast lands on the angles as given (same pose as the unwrapped end).
+        if (end && t.mode_ == RotateMode::Fast) v = t.target_;
+        if (t.mode_ == RotateMode::LocalAxisAdd) o.localRotation = v;
+        else o.setRotation(v);
+        break;
+    }
+}
+
+void TweenEngine::update(float dt) {
+    for (Tween& t : incoming_) running_.push_back(std::move(t));
+    incoming_.clear();
+
+    // Completions may start tweens (they land in incoming_) or forget objects (they
+    // only clear object_), so running_ never moves under this loop.
+    const std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Tween& t = running_[i];
+        if (!t.object_) continue;
+        if (t.object_->pendingDestroy()) {
+            t.object_ = nullptr;
+            continue;
+        }
+        t.elapsed_ += dt;
+        if (t.elapsed_ < t.delay_) continue;
+        if (!t.started_) begin(t);
+        const float p = std::min(1.f, (t.elapsed_ - t.delay_) / std::max(t.duration_, 1e-6f));
+        apply(t, p);
+        if (p >= 1) {
+            t.object_ = nullptr;
+            auto done = std::move(t.done_);
+            t.done_ = nullptr;
+            if (done) done();
+        }
+    }
+
+    std::erase_if(running_, [](const Tween& t) { return t.object_ == nullptr; });
+}
+
+void TweenEngine::forget(const Object& o) {
+    for (Tween& t : running_)
+        if (t.object_ == &o) t.object_ = nullptr;
+    std::erase_if(incoming_, [&](const Tween& t) { return t.object_ == &o; });
+}
+
+void TweenEngine::forgetAllExcept(std::function<bool(const Object&)> keep) {
+    for (Tween& t : running_)
+        if (t.object_ && !keep(*t.object_)) t.object_ = nullptr;
+    std::erase_if(incoming_, [&](const Tween& t) { return !keep(*t.object_); });
+}
+
+std::size_t TweenEngine::activeCount() const {
+    std::size_t n = incoming_.size();
+    for (const Tween& t : running_)
+        if (t.object_) ++n;
+    return n;
+}
+
+}  // namespace sprinkle
