@@ -27,6 +27,10 @@ const char* kindName(int k) {
 }
 
 // Keys a keyed tween understands (lower case).
+// Frame steps summed in float fall a hair short of the duration (60 x 1/60 < 1);
+// that close counts as the end.
+constexpr float kEndsAt = 1 - 1e-5f;
+
 constexpr std::string_view kKnownKeys[] = {"x", "y", "z", "position", "scale", "rotation", "time",
                                            "speed", "delay", "easetype", "looptype", "oncomplete",
                                            "oncompletetarget"};
@@ -225,8 +229,8 @@ void KeyedTweenEngine::advance(Keyed& k, float dt) {
     const float d = k.duration;
     if (k.loop == Loop::None || d < 1e-6f) {
         // A looping tween of no length would spin for nothing: it just sits on the target.
-        const float p = std::min(1.f, k.elapsed / std::max(d, 1e-6f));
-        if (p < 1) {
+        const float p = k.elapsed / std::max(d, 1e-6f);
+        if (p < kEndsAt) {
             write(k, k.ease(p));
             return;
         }
@@ -252,25 +256,34 @@ void KeyedTweenEngine::update(float dt) {
     for (Keyed& k : incoming_) running_.push_back(k);
     incoming_.clear();
 
-    // Messages may make requests (they wait in incoming_) or stop objects (that only
-    // clears `object`), so running_ holds still under this loop.
+    // Starts first, so a tween replaced this frame does not also take a step.
     const std::size_t n = running_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Keyed& k = running_[i];
-        if (!k.object || k.paused) continue;
+        if (!k.object || k.paused || k.started) continue;
+        if (k.object->pendingDestroy()) {
+            k.object = nullptr;
+            continue;
+        }
+        k.waited += dt;
+        if (k.waited < k.delay) continue;
+        if (!start(k)) k.object = nullptr;
+        else k.firstStep = k.waited - k.delay;
+    }
+
+    // Messages may make requests (they wait in incoming_) or stop objects (that only
+    // clears `object`), so running_ holds still under this loop.
+    for (std::size_t i = 0; i < n; ++i) {
+        Keyed& k = running_[i];
+        if (!k.object || k.paused || !k.started) continue;
         if (k.object->pendingDestroy()) {
             k.object = nullptr;
             continue;
         }
         float step = dt;
-        if (!k.started) {
-            k.waited += dt;
-            if (k.waited < k.delay) continue;
-            step = k.waited - k.delay;
-            if (!start(k)) {
-                k.object = nullptr;
-                continue;
-            }
+        if (k.firstStep >= 0) {
+            step = k.firstStep;
+            k.firstStep = -1;
         }
         advance(k, step);
     }

@@ -110,6 +110,7 @@ private:
         float delay = 0;
         float waited = 0;
         float elapsed = 0;
+        float firstStep = -1;  // time left over from the delay, taken on the start frame
         float duration = 1;
         Vec3 from{}, to{};
         EaseFn ease = ease::outExpo;

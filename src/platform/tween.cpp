@@ -9,6 +9,10 @@
 namespace sprinkle {
 
 namespace {
+// Frame steps summed in float fall a hair short of the duration (60 x 1/60 < 1);
+// that close counts as the end.
+constexpr float kEndsAt = 1 - 1e-5f;
+
 // Signed turn in (-180, 180] that brings `from` to `to` the short way.
 float shortestTurn(float from, float to) {
     float d = std::fmod(to - from, 360.f);
@@ -172,7 +176,8 @@ void TweenEngine::update(float dt) {
         t.elapsed_ += dt;
         if (t.elapsed_ < t.delay_) continue;
         if (!t.started_) begin(t);
-        const float p = std::min(1.f, (t.elapsed_ - t.delay_) / std::max(t.duration_, 1e-6f));
+        float p = (t.elapsed_ - t.delay_) / std::max(t.duration_, 1e-6f);
+        if (p >= kEndsAt) p = 1;
         apply(t, p);
         if (p >= 1) {
             t.object_ = nullptr;
