@@ -215,6 +215,7 @@ bool KeyedTweenEngine::start(Keyed& k) {
             report("%s: unknown loopType \"%.*s\"", what, int(loop.size()), loop.data());
     }
 
+    text("oncomplete");  // only to report a value that is not a name
     k.messageTarget = k.object;
     if (const KeyedValue* t = a.find("oncompletetarget")) {
         if (t->type == KeyedValue::Type::Object && t->object) k.messageTarget = t->object;
