@@ -1,0 +1,128 @@
+// SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+#include <regex>
+
+#include "platform/assets.h"
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/log.h"
+
+namespace sprinkle {
+
+SdlPlatform::SdlPlatform() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        note(std::string("no audio device (") + SDL_GetError() + "); the game stays silent");
+        return;
+    }
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        note(std::string("no audio device (") + Mix_GetError() + "); the game stays silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+    // Channel 0 is the tune's own; effects never take it.
+    Mix_ReserveChannels(1);
+    audio_ = true;
+}
+
+SdlPlatform::~SdlPlatform() {
+    if (!audio_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [clip, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlPlatform::chunk(const std::string& clip) {
+    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
+    Mix_Chunk* c = nullptr;
+    if (Assets::get().checkSound(clip)) {
+        std::string path = Assets::get().soundPath(clip).string();
+        c = Mix_LoadWAV(path.c_str());
+        if (!c) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+    }
+    chunks_[clip] = c;  // failures too: reported once
+    return c;
+}
+
+void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
+    if (!audio_) return;
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return;
+    int ch = -1;
+    if (music) {
+        ch = kMusicChannel;
+        if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
+        loop = true;
+    } else if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
+        ch = it->second;  // the same source again: restart from the beginning on its channel
+    }
+    if (ch >= 0) {
+        Mix_HaltChannel(ch);
+        ch = Mix_PlayChannel(ch, c, loop ? -1 : 0);
+    } else {
+        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        if (ch < 0) {
+            // Every channel busy: cut the one playing longest.
+            int oldest = -1;
+            for (int i = 1; i < kChannels; ++i)
+                if (oldest < 0 || startedAt_[i] < startedAt_[oldest]) oldest = i;
+            Mix_HaltChannel(oldest);
+            ch = Mix_PlayChannel(oldest, c, loop ? -1 : 0);
+        }
+    }
+    if (ch < 0 || ch >= kChannels) return;
+    if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
+    owner_[ch] = key;
+    channelOf_[key] = ch;
+    startedAt_[ch] = SDL_GetTicks();
+    Mix_Volume(ch, int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    if (paused_) Mix_Pause(ch);
+}
+
+void SdlPlatform::stopSound(const void* key) {
+    auto it = channelOf_.find(key);
+    if (it == channelOf_.end()) return;
+    if (audio_ && owner_[it->second] == key) {
+        Mix_HaltChannel(it->second);
+        owner_[it->second] = nullptr;
+    }
+    channelOf_.erase(it);
+}
+
+bool SdlPlatform::soundPlaying(const void* key) {
+    auto it = channelOf_.find(key);
+    return audio_ && it != channelOf_.end() && owner_[it->second] == key && Mix_Playing(it->second);
+}
+
+void SdlPlatform::pauseAudio(bool paused) {
+    paused_ = paused;
+    if (!audio_) return;
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
+}
+
+void SdlPlatform::setPointerVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
+
+bool SdlPlatform::storeLinkAllowed(const std::string& url) {
+    static const std::regex form(R"(market://details\?id=[A-Za-z0-9_]+(\.[A-Za-z0-9_]+)*)");
+    return std::regex_match(url, form);
+}
+
+void SdlPlatform::openUrl(const std::string& url) {
+    if (!storeLinkAllowed(url)) {
+        fault("refused to open link \"" + url + "\": only store pages are opened");
+        return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) note("no store app to open " + url + " (" + SDL_GetError() + ")");
+}
+
+void SdlPlatform::quit() {
+    Platform::quit();
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PushEvent(&e);
+}
+
+}  // namespace sprinkle

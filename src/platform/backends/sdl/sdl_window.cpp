@@ -1,0 +1,195 @@
+// SdlWindow: the window and renderer, pointer/back input, focus; offscreen PNGs.
+#include <SDL_image.h>
+
+#include "platform/backends/sdl/sdl_backend.h"
+#include "platform/log.h"
+
+namespace sprinkle {
+
+SdlWindow::SdlWindow() = default;
+
+SdlWindow::~SdlWindow() {
+    r2d_.reset();  // its textures belong to the renderer
+    if (ren_) SDL_DestroyRenderer(ren_);
+    if (win_) SDL_DestroyWindow(win_);
+    if (win_ || ren_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::open(int w, int h, bool fullscreen) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");       // no fake fingers from the mouse
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // back arrives as a key
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        fault(std::string("cannot start video: ") + SDL_GetError());
+        return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    win_ = SDL_CreateWindow("Sprinkle Lane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!win_) {
+        fault(std::string("cannot open a window: ") + SDL_GetError());
+        return false;
+    }
+    ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    accelerated_ = ren_ != nullptr;
+    if (!ren_) {
+        note(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!ren_) {
+        fault(std::string("cannot create a renderer: ") + SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
+    r2d_ = std::make_unique<Renderer2D>(ren_);
+    IMG_Init(IMG_INIT_PNG);
+    return true;
+}
+
+void SdlWindow::toggleFullscreen() {
+    if (!win_) return;
+    bool full = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+Vec2 SdlWindow::viewFromWindow(float x, float y) {
+    if (!r2d_) return {};
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(win_, &ww, &wh);
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    r2d_->refreshLayout(halfHeight_);
+    // High-DPI: the renderer may have more pixels than the window has points.
+    return r2d_->viewFromPixel(x * float(ow) / float(std::max(ww, 1)), y * float(oh) / float(std::max(wh, 1)));
+}
+
+void SdlWindow::setFocus(bool on, World& world) {
+    if (on == focused_) return;
+    focused_ = on;
+    world.paused = !on;
+    world.platform().pauseAudio(!on);
+    if (!on) mouseHeld_ = fingerHeld_ = false;  // the release may never come
+}
+
+void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
+    if (Object* c = world.camera())
+        if (auto* cam = c->get<Camera>(); cam && cam->halfHeight > 0) halfHeight_ = cam->halfHeight;
+    auto push = [&](InputEvent::Kind k, Vec2 v) { out.push_back({k, v}); };
+    auto fingerView = [&](float nx, float ny) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(win_, &ww, &wh);
+        return viewFromWindow(nx * ww, ny * wh);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                world.platform().quit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: setFocus(false, world); break;
+            case SDL_APP_DIDENTERFOREGROUND: setFocus(true, world); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quit_ = true;
+                        world.platform().quit();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: setFocus(false, world); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: setFocus(true, world); break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerHeld_) break;
+                mouseHeld_ = true;
+                push(InputEvent::Kind::Down, viewFromWindow(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseHeld_) break;
+                push(InputEvent::Kind::Move, viewFromWindow(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+                mouseHeld_ = false;
+                push(InputEvent::Kind::Up, viewFromWindow(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+                if (fingerHeld_ || mouseHeld_) break;  // one pointer at a time
+                fingerHeld_ = true;
+                finger_ = e.tfinger.fingerId;
+                push(InputEvent::Kind::Down, fingerView(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (!fingerHeld_ || e.tfinger.fingerId != finger_) break;
+                push(InputEvent::Kind::Move, fingerView(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (!fingerHeld_ || e.tfinger.fingerId != finger_) break;
+                fingerHeld_ = false;
+                push(InputEvent::Kind::Up, fingerView(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                if (e.key.repeat) break;
+                SDL_Scancode sc = e.key.keysym.scancode;
+                bool down = e.type == SDL_KEYDOWN;
+                if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)
+                    push(down ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {});
+                else if (sc == SDL_SCANCODE_F11 && down)
+                    toggleFullscreen();
+                break;
+            }
+        }
+    }
+    if (world.platform().quitRequested) quit_ = true;
+}
+
+void SdlWindow::render(World& world) {
+    if (!ren_) return;
+    r2d_->draw(world);
+    SDL_RenderPresent(ren_);
+}
+
+bool SdlWindow::screenshot(World& world, const std::string& png) {
+    if (!ren_) return renderOffscreen(world, png);
+    const int w = 1280, h = 720;
+    SDL_Texture* target = SDL_RenderTargetSupported(ren_)
+                              ? SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                              : nullptr;
+    if (!target) return renderOffscreen(world, png, w, h);
+    SDL_Texture* before = SDL_GetRenderTarget(ren_);
+    SDL_SetRenderTarget(ren_, target);
+    r2d_->draw(world);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = s && SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    SDL_SetRenderTarget(ren_, before);
+    SDL_DestroyTexture(target);
+    r2d_->refreshLayout(halfHeight_);
+    if (ok) ok = IMG_SavePNG(s, png.c_str()) == 0;
+    if (!ok) fault("cannot save screenshot " + png + ": " + SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+bool renderOffscreen(World& world, const std::string& png, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
+    bool ok = r != nullptr;
+    if (r) {
+        {
+            Renderer2D r2d(r);
+            r2d.draw(world);
+            SDL_RenderFlush(r);
+        }
+        SDL_DestroyRenderer(r);
+        ok = IMG_SavePNG(s, png.c_str()) == 0;
+    }
+    if (!ok) fault("cannot save picture " + png + ": " + SDL_GetError());
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+}  // namespace sprinkle
