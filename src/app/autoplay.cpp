@@ -1,0 +1,194 @@
+#include "app/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/drag.h"
+#include "core/game_manager.h"
+#include "core/scene_list.h"
+#include "platform/log.h"
+
+namespace sprinkle {
+
+namespace {
+constexpr double kThink = 0.35;   // a pause between actions, as a child would take
+constexpr double kDragTime = 0.7; // from the object to the target
+constexpr double kHoldLimit = 5;  // then let go and try something else
+}  // namespace
+
+Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
+    : world_(world), levels_(std::move(levels)), leave_(std::move(leave)) {
+    if (levels_.empty()) levels_ = {1, 2, 3, 4};
+}
+
+bool Autoplayer::forbidden(const std::string& m) {
+    static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "okBtn", "yes", "no",
+                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1"};
+    return no.count(m) > 0;
+}
+
+bool Autoplayer::inView(Object& o, float margin) {
+    Vec2 v = world_.worldToView(o.position());
+    return std::fabs(v.x) < 8.89f - margin && std::fabs(v.y) < 5 - margin;
+}
+
+int Autoplayer::nextLevel() const { return levelIndex_ < levels_.size() ? levels_[levelIndex_] : -1; }
+
+Object* Autoplayer::pickDraggable() {
+    for (auto& up : world_.objects()) {
+        Object& o = *up;
+        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        auto* d = o.get<DragComponent>();
+        if (!d || !d->started() || !d->enabled) continue;
+        auto* c = o.get<BoxCollider>();
+        if (!c || !c->enabled || !inView(o)) continue;
+        if (gaveUp_.count(o.id())) continue;
+        if (world_.hitTest(o.position()) != &o) continue;  // something lies over it
+        return &o;
+    }
+    return nullptr;
+}
+
+Object* Autoplayer::pickButton() {
+    Object* best = nullptr;
+    int bestRank = -1;
+    for (auto& up : world_.objects()) {
+        Object& o = *up;
+        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
+        auto* b = o.get<Button>();
+        auto* c = o.get<BoxCollider>();
+        if (!b || !b->enabled || b->method.empty() || !c || !c->enabled) continue;
+        if (forbidden(b->method)) continue;
+        if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) continue;
+        if (!inView(o)) continue;
+        if (world_.hitTest(o.position()) != &o) continue;
+        bool recent = false;
+        for (auto& [id, t] : recentTaps_)
+            if (id == o.id() && world_.time() - t < 2.5) recent = true;
+        if (recent) continue;
+        int rank = 1;
+        if (world_.sceneName == "selection") {
+            if (b->method != "Button") continue;
+            if (!b->hasArg || b->arg != nextLevel()) continue;
+            rank = 5;
+        }
+        if (world_.sceneName == "final") {
+            if (b->method == "home" || b->method == "replay") {
+                if (b->method != leave_) continue;
+                rank = 5;
+            }
+        }
+        if (b->method == "PrivacyOk") rank = 10;
+        if (rank > bestRank) best = &o, bestRank = rank;
+    }
+    return best;
+}
+
+void Autoplayer::planTap(Object& o) {
+    Vec2 v = world_.worldToView(o.position());
+    gesture_ = {};
+    gesture_.start = world_.time();
+    gesture_.steps.push_back({0.0, {InputEvent::Kind::Down, v}});
+    gesture_.steps.push_back({0.12, {InputEvent::Kind::Up, v}});
+    gestureActive_ = true;
+    recentTaps_.push_back({o.id(), world_.time()});
+}
+
+void Autoplayer::planDrag(Object& o) {
+    dragged_ = &o;
+    dragStart_ = world_.time();
+    dragFrom_ = o.position();
+    targetKnown_ = false;
+}
+
+void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
+    Object* o = dragged_;
+    double t = world_.time() - dragStart_;
+    if (t == 0) {
+        out.push_back({InputEvent::Kind::Down, world_.worldToView(dragFrom_)});
+        return;
+    }
+    // Taken: its drag component is gone.
+    bool taken = !o || o->pendingDestroy() || !o->get<DragComponent>();
+    if (!targetKnown_) {
+        Object* arrow = world_.tryFind("Arrow");
+        if (arrow) {
+            Vec3 a = arrow->position();
+            dragTarget_ = {a.x, a.y - 0.5f, 0};
+            targetKnown_ = true;
+        }
+    }
+    Vec3 grab = dragFrom_;
+    Vec3 target = targetKnown_ ? dragTarget_ : grab;
+    if (taken || t > kHoldLimit) {
+        Vec3 at = taken ? target : grab;
+        out.push_back({InputEvent::Kind::Up, world_.worldToView(at)});
+        if (!taken && o) gaveUp_.insert(o->id());
+        dragged_ = nullptr;
+        idleUntil_ = world_.time() + kThink;
+        return;
+    }
+    float k = float(std::min(1.0, t / kDragTime));
+    k = k * k * (3 - 2 * k);
+    Vec3 p = lerp(grab, target, k);
+    if (t > kDragTime + 0.6) {
+        // Not taken at the arrow's point: search around it a little.
+        float a = float(t * 6), r = float(std::min(1.2, (t - kDragTime - 0.6) * 0.5));
+        p = p + Vec3{std::cos(a) * r, std::sin(a) * r, 0};
+    }
+    out.push_back({InputEvent::Kind::Move, world_.worldToView(p)});
+}
+
+void Autoplayer::frame(std::vector<InputEvent>& out) {
+    if (finished_) return;
+    if (world_.sceneIndex != lastScene_) {
+        // The selection comes back after a level: the next level is due.
+        if (lastScene_ >= 3 && world_.sceneIndex == SceneList::kSelection) ++levelIndex_;
+        if (lastScene_ >= 3 && world_.sceneIndex == SceneList::kMainMenu) ++levelIndex_;
+        lastScene_ = world_.sceneIndex;
+        sceneSince_ = world_.time();
+        gaveUp_.clear();
+        recentTaps_.clear();
+        dragged_ = nullptr;
+        gestureActive_ = false;
+        idleUntil_ = world_.time() + 0.6;
+        if ((world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu) && nextLevel() < 0 &&
+            lastScene_ >= 0 && levelIndex_ > 0) {
+            finished_ = true;
+            return;
+        }
+    }
+    if (dragged_) {
+        driveDrag(out);
+        return;
+    }
+    if (gestureActive_) {
+        double t = world_.time() - gesture_.start;
+        while (gesture_.next < gesture_.steps.size() && gesture_.steps[gesture_.next].first <= t + 1e-9)
+            out.push_back(gesture_.steps[gesture_.next++].second);
+        if (gesture_.next >= gesture_.steps.size()) {
+            gestureActive_ = false;
+            idleUntil_ = world_.time() + kThink;
+        }
+        return;
+    }
+    if (world_.time() < idleUntil_) return;
+    if (Object* d = pickDraggable()) {
+        planDrag(*d);
+        driveDrag(out);
+        return;
+    }
+    if (Object* b = pickButton()) {
+        planTap(*b);
+        frame(out);
+        return;
+    }
+    // A level that asks for a scene that is not built yet ends the demo.
+    if (world_.sceneIndex == SceneList::kLoading && world_.time() - sceneSince_ > 8) finished_ = true;
+    if (world_.time() - sceneSince_ > 120) {
+        fault("autoplay is stuck in scene \"" + world_.sceneName + "\"");
+        finished_ = true;
+    }
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,57 @@
+#pragma once
+// A player that follows the game's own hints: it presses enabled buttons in view
+// (never those that leave the game or open links) and drags objects that carry a
+// drag component to where the shared hint arrow points, holding them there until
+// they are taken.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace sprinkle {
+
+class Autoplayer {
+public:
+    Autoplayer(World& world, std::vector<int> levels, std::string leave);
+    // Adds this frame's pointer events.
+    void frame(std::vector<InputEvent>& out);
+    bool finished() const { return finished_; }
+    // Buttons whose method leaves the flow or opens something outside the game.
+    static bool forbidden(const std::string& method);
+
+private:
+    struct Gesture {
+        std::vector<std::pair<double, InputEvent>> steps;  // at times relative to its start
+        double start = 0;
+        std::size_t next = 0;
+    };
+    bool inView(Object& o, float margin = 0.3f);
+    Object* pickDraggable();
+    Object* pickButton();
+    void planTap(Object& o);
+    void planDrag(Object& o);
+    void driveDrag(std::vector<InputEvent>& out);
+    int nextLevel() const;
+
+    World& world_;
+    std::vector<int> levels_;
+    std::size_t levelIndex_ = 0;
+    std::string leave_;
+    bool finished_ = false;
+    double idleUntil_ = 0;
+    Gesture gesture_;
+    bool gestureActive_ = false;
+    // A drag in progress.
+    Object* dragged_ = nullptr;
+    double dragStart_ = 0;
+    Vec3 dragFrom_{}, dragTarget_{};
+    bool targetKnown_ = false;
+    std::set<unsigned long> gaveUp_;
+    std::vector<std::pair<unsigned long, double>> recentTaps_;
+    int lastScene_ = -1;
+    double sceneSince_ = 0;
+    long lastMissingCheck_ = 0;
+};
+
+}  // namespace sprinkle

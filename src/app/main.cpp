@@ -1,0 +1,17 @@
+#include <cstdio>
+#include <iostream>
+
+#include "app/runner.h"
+
+int main(int argc, char** argv) {
+    std::string message;
+    int code = 0;
+    auto options = sprinkle::parseCommandLine(argc, argv, message, code);
+    if (!options) {
+        (code == 0 ? std::cout : std::cerr) << message;
+        return code;
+    }
+    auto result = sprinkle::runGame(*options);
+    if (!result.error.empty()) std::cerr << "sprinkle-lane: " << result.error << "\n";
+    return result.exitCode;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Runs the game from the command line's options, in a window or headless.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sprinkle {
+
+class Game;
+
+struct RunOptions {
+    bool headless = false;
+    long frames = -1;       // headless: stop after this many frames
+    double seconds = -1;    // stop after this much game time
+    double dt = 1.0 / 60;   // fixed time step
+    std::string trace, record, replay;
+    std::string dataDir;    // empty: the user's data folder
+    bool offline = false;
+    std::string sceneFile;  // start on any scene file
+    int startScene = 0;
+    unsigned seed = 1;
+    std::string screenshot;                                // at the end
+    std::vector<std::pair<double, std::string>> shots;     // at game times
+    bool fullscreen = false;
+    int width = 1280, height = 720;
+    bool quiet = false;
+    std::string assets;     // another assets folder
+    // Autoplay.
+    bool autoplay = false;
+    std::vector<int> autoplayLevels;   // empty: every level in order from 1
+    std::string autoplayLeave = "home";  // or "replay"
+    bool noAds = false;
+    // Tests: looks at the game after every frame; return false to stop.
+    std::function<bool(Game&)> watch;
+};
+
+struct RunResult {
+    int exitCode = 0;
+    std::string error;
+    long frames = 0;
+    double time = 0;
+};
+
+RunResult runGame(const RunOptions& options);
+// Parses argv; on --help or a bad option fills `error`/`help` and returns nullopt.
+std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode);
+
+}  // namespace sprinkle

@@ -1,0 +1,88 @@
+// A small scene for trying the engine by hand: drag the cake onto the plate,
+// ring the bell, watch the next button come in.
+#include "core/drag.h"
+#include "core/effects.h"
+#include "core/scene_script.h"
+#include "platform/log.h"
+
+namespace sprinkle {
+
+class devscene : public SceneScript {
+public:
+    static constexpr const char* kName = "devscene";
+    const ClassInfo& info() const override { return classInfo(); }
+    static const ClassInfo& classInfo();
+
+    void start() override;
+    void Ring();
+    void Placed();
+    void play() override { logLine(" Dev scene done "); }
+};
+
+class dev_Drag1 : public DragComponent {
+public:
+    static constexpr const char* kName = "dev_Drag1";
+    const ClassInfo& info() const override { return classInfo(); }
+    static const ClassInfo& classInfo() {
+        static const ClassInfo ci = [] {
+            ClassInfo c;
+            c.name = kName;
+            c.make = [] { return std::unique_ptr<Behaviour>(new dev_Drag1()); };
+            return c;
+        }();
+        return ci;
+    }
+
+protected:
+    int dragOrder() const override { return 100; }
+    Vec2 arrowTarget() override {
+        Vec3 p = find("plate").position();
+        return {p.x, p.y + 0.5f};
+    }
+    std::string ownArrow() const override { return "Arrow1"; }
+    void acceptanceTest() override {
+        if (within(object().position(), find("plate").position(), 0.6f, 0.6f)) {
+            logLine(" Cake debug");
+            object().setPosition(find("plate").position() + Vec3{0, 0.3f, 0});
+            accept("devscene", "Placed");
+        }
+    }
+};
+
+const ClassInfo& devscene::classInfo() {
+    static const ClassInfo ci = [] {
+        ClassInfo c;
+        c.name = kName;
+        c.make = [] { return std::unique_ptr<Behaviour>(new devscene()); };
+        Reflect<devscene> r(c);
+        reflectEnding(r);
+        r.method("Ring", &devscene::Ring);
+        r.method("Placed", &devscene::Placed);
+        return c;
+    }();
+    return ci;
+}
+
+void devscene::start() {
+    find("cake").add<dev_Drag1>();
+    find("Arrow1").sprite().show();
+    keyed().scaleTo(find("bell"), {{"x", 1.1f}, {"y", 1.1f}, {"time", 0.5f}, {"easeType", "InOutSine"}, {"loopType", "pingPong"}});
+}
+
+void devscene::Ring() {
+    find("click").sound().play();
+    find("Hit1").particles().play();
+}
+
+void devscene::Placed() {
+    find("bestsound").sound().play();
+    find("Hit3").particles().play();
+    tweens().jumpTo(find("cake"), find("plate").position() + Vec3{0, 0.3f, 0}, 1.5f, 1, 0.6f).ease("Linear").onComplete([this] { Step20(); });
+}
+
+void registerDevBehaviours() {
+    Registry::get().add(devscene::classInfo());
+    Registry::get().add(dev_Drag1::classInfo());
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,76 @@
+#include "core/drag.h"
+
+#include <cmath>
+
+#include "core/effects.h"
+#include "platform/log.h"
+
+namespace sprinkle {
+
+void DragComponent::start() {
+    Object& o = object();
+    pos = usesLocalPosition() ? o.localPosition : o.position();
+    if (auto* s = o.get<Sprite>()) sortOrder = s->order;
+}
+
+void DragComponent::onPress(const Pointer& p) {
+    Object& o = object();
+    Vec3 here = o.position();
+    offset = here - Vec3{p.world.x, p.world.y, screenPoint.z};
+    if (!draggable(o.name)) return;
+    dragging_ = true;
+    world().keyed().pause(o);
+    if (auto* s = o.get<Sprite>()) s->order = dragOrder();
+    find("click").sound().play();
+    if (auto a = ownArrow(); !a.empty()) find(a).sprite().hide();
+    Vec2 t = arrowTarget();
+    downArrow(t.x, t.y);
+}
+
+void DragComponent::onDrag(const Pointer& p) {
+    Object& o = object();
+    Vec3 w = Vec3{p.world.x, p.world.y, 0} + offset;
+    o.setPosition({w.x, w.y, 0});
+    acceptanceTest();
+}
+
+void DragComponent::onRelease(const Pointer&) {
+    if (removed()) return;
+    Object& o = object();
+    dragging_ = false;
+    world().keyed().resume(o);
+    if (auto* s = o.get<Sprite>()) s->order = sortOrder;
+    if (usesLocalPosition()) o.localPosition = pos;
+    else o.setPosition(pos);
+    find("Arrow").sprite().hide();
+    if (auto a = ownArrow(); !a.empty()) find(a).sprite().show();
+}
+
+void DragComponent::downArrow(float pX, float pY) {
+    Object& arrow = find("Arrow");
+    if (arrow.isNull()) return;
+    arrow.sprite().setAlpha(0);
+    world().keyed().stop(arrow);
+    arrow.remove<DownArrowEffect>();
+    arrow.remove<LeftArrowEffect>();
+    arrow.setPosition({pX, pY, 0});
+    arrow.add<DownArrowEffect>();
+    arrow.sprite().setAlpha(1);
+}
+
+void DragComponent::hideArrows() {
+    find("Arrow").sprite().hide();
+    if (auto a = ownArrow(); !a.empty()) find(a).sprite().hide();
+}
+
+void DragComponent::accept(const std::string& sceneObject, const std::string& step, int order) {
+    Object& o = object();
+    if (auto* s = o.get<Sprite>()) s->order = order;
+    hideArrows();
+    World& w = world();
+    std::string stepName = step;
+    o.removeComponent(*this);
+    w.sendMessage(w.find(sceneObject), stepName);
+}
+
+}  // namespace sprinkle

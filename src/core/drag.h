@@ -1,0 +1,54 @@
+#pragma once
+// The shared behaviour of every scene's drag component: remember where the
+// object stood, follow the finger, go back on release unless accepted.
+#include <string>
+
+#include "platform/behaviour.h"
+#include "platform/keyed_tween.h"
+#include "platform/world.h"
+
+namespace sprinkle {
+
+class DragComponent : public Behaviour {
+public:
+    Vec3 pos{};
+    int sortOrder = 0;
+    Vec3 offset{};
+    Vec3 screenPoint{};
+
+    void start() override;
+    void onPress(const Pointer& p) override;
+    void onDrag(const Pointer& p) override;
+    void onRelease(const Pointer& p) override;
+
+    // Re-aims the shared hint arrow "Arrow" at (pX, pY).
+    void downArrow(float pX, float pY);
+
+protected:
+    // What a scene's component says about itself.
+    virtual bool draggable(const std::string& name) const { return true; }
+    virtual int dragOrder() const { return 100; }
+    virtual Vec2 arrowTarget() { return {0, 0}; }
+    virtual std::string ownArrow() const { return {}; }  // the scene's own hint arrow, if any
+    virtual bool usesLocalPosition() const { return false; }
+    // Runs after every drag step; call accept() when the object has arrived.
+    virtual void acceptanceTest() {}
+
+    // Accepts the object: its drag ends, the arrows hide, and `step` of the scene
+    // script on `sceneObject` runs.
+    void accept(const std::string& sceneObject, const std::string& step, int order);
+    void accept(const std::string& sceneObject, const std::string& step) { accept(sceneObject, step, sortOrder); }
+    static bool strictlyInside(Vec3 p, float x0, float x1, float y0, float y1) {
+        return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1;
+    }
+    static bool within(Vec3 a, Vec3 b, float dx, float dy) {
+        return std::abs(a.x - b.x) < dx && std::abs(a.y - b.y) < dy;
+    }
+    Object& self() const { return object(); }
+    void hideArrows();
+
+private:
+    bool dragging_ = false;
+};
+
+}  // namespace sprinkle

@@ -1,0 +1,56 @@
+#include "core/game.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/mob_ads_network.h"
+#include "core/scene_list.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+
+namespace sprinkle {
+
+Game::Game(Platform& platform, Store* store) : world_(platform, store) {
+    registerGameBehaviours();
+    setCurrentWorld(&world_);
+}
+
+bool Game::loadScene(int index) {
+    const char* name = SceneList::name(index);
+    if (!name) {
+        fault("there is no scene with index " + std::to_string(index));
+        return false;
+    }
+    auto path = Assets::get().scenePath(name);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        note(std::string("scene ") + std::to_string(index) + " \"" + name + "\" is not built yet (" + path.string() +
+             "); staying on \"" + world_.sceneName + "\"");
+        Trace::get().event("missing-scene", {{"index", index}, {"name", name}});
+        return false;
+    }
+    return loadSceneFile(path.string(), index);
+}
+
+bool Game::loadSceneFile(const std::string& path, int index) {
+    world_.clearScene();
+    auto r = sprinkle::loadSceneFile(world_, path);
+    if (!r.ok) {
+        failure_ = r.message();
+        fault("scene file is damaged:\n" + failure_);
+        return false;
+    }
+    if (index < 0) index = SceneList::indexOf(r.scene).value_or(-1);
+    world_.sceneIndex = index;
+    Trace::get().event("scene", {{"index", index}, {"name", r.scene}});
+    return true;
+}
+
+void Game::frame(float dt, const std::vector<InputEvent>& events) {
+    world_.step(dt, events);
+    if (auto next = world_.takeSceneRequest()) loadScene(*next);
+}
+
+}  // namespace sprinkle

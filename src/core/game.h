@@ -1,0 +1,36 @@
+#pragma once
+// Runs the game: one World, the scene list, scene switches after each frame.
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace sprinkle {
+
+class Store;
+
+// Every behaviour class of the game, registered once.
+void registerGameBehaviours();
+
+class Game {
+public:
+    Game(Platform& platform, Store* store);
+    World& world() { return world_; }
+
+    // Replaces the running scene now. A scene whose file does not exist yet is
+    // reported and the game stays where it is; a damaged file stops the game.
+    bool loadScene(int index);
+    bool loadSceneFile(const std::string& path, int index = -1);
+    // One frame, then the scene switch it asked for.
+    void frame(float dt, const std::vector<InputEvent>& events = {});
+
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    int sceneIndex() const { return world_.sceneIndex; }
+
+private:
+    World world_;
+    std::string failure_;
+};
+
+}  // namespace sprinkle

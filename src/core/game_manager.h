@@ -1,0 +1,35 @@
+#pragma once
+// Game state shared between scenes and, within a scene, between its script and
+// its drag and trigger components. Lives for the whole process; never saved.
+
+namespace sprinkle {
+
+class GameManager {
+public:
+    static GameManager& Instance();
+    // Forgets the instance so the next Instance() starts fresh (tests only).
+    static void resetForTests();
+
+    int Selectionnumber = 0;
+    int SugarCount = 0, FloorCount = 0, PowderCount = 0, ColourCount = 0, EggCount = 0, MilkCount = 0;
+    int SortCount = 12;
+    int Counter = 0;
+    int Counter1 = 0;
+    int NumberNum = 0;
+    int DragNum = 0;
+    int LeftCount = 0;
+
+    // True until the main menu has initialised advertising in this process.
+    static bool Ads_Intialize;
+};
+
+struct AppConstants {
+    static constexpr const char* Level2Lock = "Level2Lock";
+    static constexpr const char* Level3Lock = "Level3Lock";
+    static constexpr const char* Level4Lock = "Level4Lock";
+    static constexpr const char* PRIVACY = "PRIVACY";
+    static constexpr const char* ConsentSet = "ConsentSet";
+    static constexpr const char* StoreIdentifier = "org.sprinklelane.game";
+};
+
+}  // namespace sprinkle

@@ -1,0 +1,41 @@
+#include "platform/backend.h"
+
+#include <SDL.h>
+
+#include "platform/backends/sdl/sdl_backend.h"
+
+namespace sprinkle {
+
+namespace {
+class SdlBackend : public WindowBackend {
+public:
+    Platform& platform() override { return platform_; }
+    bool open(int w, int h, bool fullscreen) override { return window_.open(w, h, fullscreen); }
+    void poll(std::vector<InputEvent>& out, World& world) override { window_.poll(out, world); }
+    void render(World& world) override { window_.render(world); }
+    bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }
+    bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
+    double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+    void sleep(double s) override {
+        if (s > 0) SDL_Delay(Uint32(s * 1000));
+    }
+
+private:
+    SdlWindow window_;
+    SdlPlatform platform_;
+};
+}  // namespace
+
+std::unique_ptr<WindowBackend> makeSdlWindow() { return std::make_unique<SdlBackend>(); }
+
+bool renderOffscreenPng(World& world, const std::string& png, int w, int h) { return renderOffscreen(world, png, w, h); }
+
+std::string userDataFolder() {
+    char* p = SDL_GetPrefPath("SprinkleLane", "sprinkle-lane");
+    if (!p) return ".";
+    std::string s = p;
+    SDL_free(p);
+    return s;
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,33 @@
+#pragma once
+// The window (or none) the game runs in, behind an interface free of library types.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/world.h"
+
+namespace sprinkle {
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    virtual Platform& platform() = 0;
+    virtual bool open(int w, int h, bool fullscreen) = 0;
+    // Input since the last call, in view units; quitting and focus are handled here.
+    virtual void poll(std::vector<InputEvent>& out, World& world) = 0;
+    virtual void render(World& world) = 0;
+    virtual bool screenshot(World& world, const std::string& png) = 0;
+    virtual bool quitRequested() const = 0;
+    // Seconds since some start, for the frame clock.
+    virtual double now() const = 0;
+    virtual void sleep(double seconds) = 0;
+};
+
+std::unique_ptr<WindowBackend> makeSdlWindow();
+// For the headless run: draws the world into a PNG with no window or video driver.
+bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int h = 720);
+// The user's data folder for the store (SDL's preference path).
+std::string userDataFolder();
+
+}  // namespace sprinkle

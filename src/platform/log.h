@@ -1,0 +1,55 @@
+#pragma once
+// The debug log and the trace. The log carries the game's own progress lines to
+// the character; the trace is one JSON object per line for every observable event.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace sprinkle {
+
+class Trace {
+public:
+    static Trace& get();
+
+    // Where the trace goes; a file (--trace), memory (tests) or nowhere.
+    bool openFile(const std::string& path);
+    void captureInMemory(bool on);
+    void close();
+    const std::vector<std::string>& lines() const { return memory_; }
+    void clear() { memory_.clear(); }
+
+    // Game clock, set by the World each frame.
+    void setClock(double t, long frame) { t_ = t; frame_ = frame; }
+    double time() const { return t_; }
+    long frame() const { return frame_; }
+
+    // Writes {"t":..,"frame":..,"type":type, ...fields}.
+    void event(std::string_view type, const nlohmann::json& fields);
+    bool active() const { return file_ != nullptr || capture_ || listener; }
+    // Lets tests and the autoplay player see events as they happen.
+    std::function<void(const nlohmann::json&)> listener;
+
+private:
+    FILE* file_ = nullptr;
+    bool capture_ = false;
+    std::vector<std::string> memory_;
+    double t_ = 0;
+    long frame_ = 0;
+};
+
+// Progress lines of the game, exactly as given.
+void logLine(std::string_view text);
+// Asset faults and engine errors, clearly marked in the log and traced as "fault".
+void fault(std::string_view text);
+// Engine notes that are neither (start-up, file paths): the log only.
+void note(std::string_view text);
+
+// Counts faults since start; tests fail on any.
+long faultCount();
+void setLogQuiet(bool quiet);  // keeps stdout clean in tests
+
+}  // namespace sprinkle

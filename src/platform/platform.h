@@ -1,0 +1,31 @@
+#pragma once
+// What the game asks of the machine it runs on: sound, links, network, quitting.
+// The SDL backend serves it for real; the headless backend records and stays quiet.
+#include <string>
+#include <string_view>
+
+namespace sprinkle {
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Sound: a channel per sound source (key), looping or not.
+    virtual void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {}
+    virtual void stopSound(const void* key) {}
+    virtual bool soundPlaying(const void* key) { return false; }
+    virtual void pauseAudio(bool paused) {}
+
+    virtual void requestLandscape() {}
+    virtual void setMultiTouch(bool on) { multiTouch = on; }
+    virtual void setPointerVisible(bool on) {}
+    virtual bool networkReachable() { return !offline; }
+    // Only store pages of the form market://details?id=<identifier> are opened.
+    virtual void openUrl(const std::string& url) {}
+    virtual void quit() { quitRequested = true; }
+
+    bool offline = false;
+    bool multiTouch = true;
+    bool quitRequested = false;
+};
+
+}  // namespace sprinkle

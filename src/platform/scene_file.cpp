@@ -1,0 +1,505 @@
+#include "platform/scene_file.h"
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets.h"
+#include "platform/behaviour.h"
+#include "platform/world.h"
+
+namespace sprinkle {
+
+using nlohmann::json;
+
+std::string SceneLoadResult::message() const {
+    std::string m;
+    for (auto& e : errors) m += e + "\n";
+    return m;
+}
+
+namespace {
+
+struct Loader {
+    World& world;
+    std::string file;
+    SceneLoadResult result;
+    json prefabs = json::object();
+    struct PendingField {
+        Behaviour* b;
+        const FieldInfo* f;
+        std::string objectName;
+        std::string ownerName;
+        std::string key;
+    };
+    std::vector<PendingField> pendingObjects;
+
+    void error(const std::string& object, const std::string& key, const std::string& what) {
+        std::string e = file + ":";
+        if (!object.empty()) e += " object \"" + object + "\":";
+        if (!key.empty()) e += " key \"" + key + "\":";
+        result.errors.push_back(e + " " + what);
+    }
+
+    // Readers that record an error and return a default when the value is off.
+    bool readFloat(const json& v, float& out, const std::string& obj, const std::string& key) {
+        if (!v.is_number()) return error(obj, key, "expected a number, got " + v.dump()), false;
+        out = v.get<float>();
+        return true;
+    }
+    bool readInt(const json& v, int& out, const std::string& obj, const std::string& key) {
+        if (!v.is_number_integer()) return error(obj, key, "expected a whole number, got " + v.dump()), false;
+        out = v.get<int>();
+        return true;
+    }
+    bool readBool(const json& v, bool& out, const std::string& obj, const std::string& key) {
+        if (!v.is_boolean()) return error(obj, key, "expected true or false, got " + v.dump()), false;
+        out = v.get<bool>();
+        return true;
+    }
+    bool readString(const json& v, std::string& out, const std::string& obj, const std::string& key) {
+        if (!v.is_string()) return error(obj, key, "expected a string, got " + v.dump()), false;
+        out = v.get<std::string>();
+        return true;
+    }
+    // [x, y] or [x, y, z]; a single number means all axes (for scale).
+    bool readVec(const json& v, Vec3& out, const std::string& obj, const std::string& key, bool scalarOk, float zDefault) {
+        if (scalarOk && v.is_number()) {
+            float s = v.get<float>();
+            out = {s, s, s};
+            return true;
+        }
+        if (!v.is_array() || v.size() < 2 || v.size() > 3) return error(obj, key, "expected [x, y] or [x, y, z], got " + v.dump()), false;
+        for (auto& e : v)
+            if (!e.is_number()) return error(obj, key, "expected numbers, got " + v.dump()), false;
+        out = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : zDefault};
+        return true;
+    }
+    bool readVec2(const json& v, Vec2& out, const std::string& obj, const std::string& key) {
+        Vec3 t;
+        if (!readVec(v, t, obj, key, false, 0)) return false;
+        out = {t.x, t.y};
+        return true;
+    }
+    bool readColor(const json& v, Color& out, const std::string& obj, const std::string& key) {
+        if (!v.is_array() || v.size() < 3 || v.size() > 4) return error(obj, key, "expected [r, g, b] or [r, g, b, a], got " + v.dump()), false;
+        for (auto& e : v)
+            if (!e.is_number()) return error(obj, key, "expected numbers 0..1, got " + v.dump()), false;
+        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f};
+        return true;
+    }
+
+    // Checks that every key of `j` is one of `allowed`.
+    bool keys(const json& j, std::initializer_list<const char*> allowed, const std::string& obj, const std::string& where) {
+        if (!j.is_object()) return error(obj, where, "expected an object { ... }, got " + j.dump()), false;
+        bool ok = true;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool found = false;
+            for (const char* a : allowed) found |= it.key() == a;
+            if (!found) {
+                std::string list;
+                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+                error(obj, where.empty() ? it.key() : where + "." + it.key(), "unknown key (known: " + list + ")");
+                ok = false;
+            }
+        }
+        return ok;
+    }
+
+    void clips(const json& j, std::map<std::string, AnimClip>& out, const std::string& obj, const std::string& key) {
+        if (!j.is_object()) return error(obj, key, "expected { \"name\": { \"frames\": [...] } }");
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            std::string k = key + "." + it.key();
+            if (!keys(it.value(), {"frames", "fps", "loop"}, obj, k)) continue;
+            AnimClip c;
+            const json& v = it.value();
+            if (!v.contains("frames") || !v["frames"].is_array()) {
+                error(obj, k + ".frames", "missing list of pictures");
+                continue;
+            }
+            for (auto& f : v["frames"])
+                if (f.is_string()) c.frames.push_back(f.get<std::string>());
+                else error(obj, k + ".frames", "expected picture names");
+            if (v.contains("fps")) readFloat(v["fps"], c.fps, obj, k + ".fps");
+            if (v.contains("loop")) readBool(v["loop"], c.loop, obj, k + ".loop");
+            out[it.key()] = c;
+        }
+    }
+
+    // Merges prefab keys under the object's own (the object's win; components merge key by key).
+    json expand(const json& j, const std::string& name) {
+        if (!j.is_object() || !j.contains("prefab")) return j;
+        if (!j["prefab"].is_string()) {
+            error(name, "prefab", "expected a prefab name");
+            return j;
+        }
+        std::string p = j["prefab"].get<std::string>();
+        if (!prefabs.contains(p)) {
+            error(name, "prefab", "no prefab \"" + p + "\" in this file");
+            return j;
+        }
+        json base = expand(prefabs[p], name);
+        json out = base;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "prefab") continue;
+            if (out.contains(it.key()) && out[it.key()].is_object() && it.value().is_object()) out[it.key()].update(it.value());
+            else out[it.key()] = it.value();
+        }
+        return out;
+    }
+
+    void object(const json& raw, Object* parent, const std::string& where) {
+        std::string name;
+        if (!raw.is_object()) return error("", where, "expected an object { \"name\": ... }");
+        if (!raw.contains("name") || !raw["name"].is_string() || raw["name"].get<std::string>().empty())
+            return error("", where, "object without a \"name\"");
+        name = raw["name"].get<std::string>();
+        json j = expand(raw, name);
+        keys(j, {"name", "tag", "active", "position", "rotation", "scale", "survive", "sprite", "text", "button",
+                 "collider", "sound", "particles", "animator", "spriteAnimator", "camera", "behaviours", "children",
+                 "comment"},
+             name, "");
+        Object& o = world.create(name, parent);
+        if (j.contains("tag")) readString(j["tag"], o.tag, name, "tag");
+        if (j.contains("active")) {
+            bool a = true;
+            if (readBool(j["active"], a, name, "active")) o.setActive(a);
+        }
+        if (j.contains("position")) readVec(j["position"], o.localPosition, name, "position", false, 0);
+        if (j.contains("rotation")) {
+            if (j["rotation"].is_number()) o.localRotation = {0, 0, j["rotation"].get<float>()};
+            else readVec(j["rotation"], o.localRotation, name, "rotation", false, 0);
+        }
+        if (j.contains("scale")) readVec(j["scale"], o.localScale, name, "scale", true, 1);
+        if (j.contains("survive")) readBool(j["survive"], o.surviveSceneLoads, name, "survive");
+
+        Sprite* sprite = nullptr;
+        if (j.contains("sprite")) {
+            const json& s = j["sprite"];
+            if (keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY"}, name, "sprite")) {
+                Sprite& sp = o.add<Sprite>();
+                sprite = &sp;
+                std::string pic;
+                if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture")) {
+                    if (auto slash = pic.find('/'); slash != std::string::npos) {
+                        sp.collection = pic.substr(0, slash);
+                        sp.picture = pic.substr(slash + 1);
+                    } else {
+                        sp.picture = pic;
+                    }
+                }
+                if (s.contains("collection")) readString(s["collection"], sp.collection, name, "sprite.collection");
+                if (sp.picture.empty()) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
+                else if (!Assets::get().pictureExists(sp.collection, sp.picture))
+                    error(name, "sprite.picture", "no picture " + Assets::get().picturePath(sp.collection, sp.picture).string());
+                else sp.natural = Assets::get().pictureSize(sp.collection, sp.picture);
+                if (s.contains("color")) readColor(s["color"], sp.color, name, "sprite.color");
+                if (s.contains("alpha")) readFloat(s["alpha"], sp.color.a, name, "sprite.alpha");
+                if (s.contains("order")) readInt(s["order"], sp.order, name, "sprite.order");
+                if (s.contains("mode")) {
+                    std::string m;
+                    if (readString(s["mode"], m, name, "sprite.mode")) {
+                        if (m == "simple") sp.mode = Sprite::Mode::Simple;
+                        else if (m == "sliced") sp.mode = Sprite::Mode::Sliced;
+                        else if (m == "tiled") sp.mode = Sprite::Mode::Tiled;
+                        else error(name, "sprite.mode", "expected simple, sliced or tiled, got \"" + m + "\"");
+                    }
+                }
+                if (s.contains("size")) readVec2(s["size"], sp.size, name, "sprite.size");
+                if (sp.mode != Sprite::Mode::Simple && !(sp.size.x > 0 || sp.size.y > 0)) sp.size = sp.natural;
+                if (s.contains("clip")) {
+                    const json& c = s["clip"];
+                    if (!c.is_array() || c.size() != 4) error(name, "sprite.clip", "expected [x, y, w, h]");
+                    else {
+                        sp.clipped = true;
+                        sp.clip = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+                    }
+                }
+                if (s.contains("material")) readString(s["material"], sp.material, name, "sprite.material");
+                if (s.contains("flipX")) readBool(s["flipX"], sp.flipX, name, "sprite.flipX");
+                if (s.contains("flipY")) readBool(s["flipY"], sp.flipY, name, "sprite.flipY");
+            }
+        }
+        if (j.contains("text")) {
+            const json& s = j["text"];
+            if (keys(s, {"text", "size", "color", "order", "align", "outline", "outlineWidth"}, name, "text")) {
+                TextMesh& t = o.add<TextMesh>();
+                if (s.contains("text")) readString(s["text"], t.text, name, "text.text");
+                if (s.contains("size")) readFloat(s["size"], t.size, name, "text.size");
+                if (s.contains("color")) readColor(s["color"], t.color, name, "text.color");
+                if (s.contains("outline")) readColor(s["outline"], t.outline, name, "text.outline");
+                if (s.contains("outlineWidth")) readFloat(s["outlineWidth"], t.outlineWidth, name, "text.outlineWidth");
+                if (s.contains("order")) readInt(s["order"], t.order, name, "text.order");
+                if (s.contains("align")) {
+                    std::string a;
+                    if (readString(s["align"], a, name, "text.align")) {
+                        if (a == "left") t.align = TextMesh::Align::Left;
+                        else if (a == "center") t.align = TextMesh::Align::Center;
+                        else if (a == "right") t.align = TextMesh::Align::Right;
+                        else error(name, "text.align", "expected left, center or right");
+                    }
+                }
+            }
+        }
+        bool wantsCollider = j.contains("collider");
+        if (j.contains("button")) {
+            const json& s = j["button"];
+            if (keys(s, {"method", "arg", "enabled", "target", "sound"}, name, "button")) {
+                Button& b = o.add<Button>();
+                if (s.contains("method")) readString(s["method"], b.method, name, "button.method");
+                else error(name, "button.method", "missing method name");
+                if (s.contains("arg")) b.hasArg = readInt(s["arg"], b.arg, name, "button.arg");
+                if (s.contains("enabled")) readBool(s["enabled"], b.enabled, name, "button.enabled");
+                if (s.contains("target")) readString(s["target"], b.target, name, "button.target");
+                if (s.contains("sound")) readString(s["sound"], b.sound, name, "button.sound");
+                pendingMethods.push_back({&b, name});
+            }
+            wantsCollider = true;  // a button needs something to be pressed on
+        }
+        if (wantsCollider) {
+            BoxCollider& c = o.add<BoxCollider>();
+            if (sprite) c.size = sprite->drawnSize();
+            if (auto* t = o.get<TextMesh>(); t && !sprite) c.size = {t->size * std::max<float>(1, float(t->text.size())) * 0.6f, t->size};
+            if (j.contains("collider")) {
+                const json& s = j["collider"];
+                if (s.is_object() && keys(s, {"size", "center", "trigger", "enabled"}, name, "collider")) {
+                    if (s.contains("size")) readVec2(s["size"], c.size, name, "collider.size");
+                    if (s.contains("center")) readVec2(s["center"], c.center, name, "collider.center");
+                    if (s.contains("trigger")) readBool(s["trigger"], c.trigger, name, "collider.trigger");
+                    if (s.contains("enabled")) readBool(s["enabled"], c.enabled, name, "collider.enabled");
+                } else if (!s.is_boolean()) {
+                    error(name, "collider", "expected { ... } or true");
+                }
+            }
+        }
+        if (j.contains("sound")) {
+            const json& s = j["sound"];
+            if (keys(s, {"clip", "loop", "volume", "playOnAwake", "music"}, name, "sound")) {
+                SoundSource& so = o.add<SoundSource>();
+                so.clip = name;
+                if (s.contains("clip")) readString(s["clip"], so.clip, name, "sound.clip");
+                if (!std::filesystem::exists(Assets::get().soundPath(so.clip)))
+                    error(name, "sound.clip", "no sound file " + Assets::get().soundPath(so.clip).string());
+                if (s.contains("loop")) readBool(s["loop"], so.loop, name, "sound.loop");
+                if (s.contains("volume")) readFloat(s["volume"], so.volume, name, "sound.volume");
+                if (s.contains("playOnAwake")) readBool(s["playOnAwake"], so.playOnAwake, name, "sound.playOnAwake");
+                if (s.contains("music")) readBool(s["music"], so.music, name, "sound.music");
+                if (so.playOnAwake) autoplaySounds.push_back(&so);
+            }
+        }
+        if (j.contains("particles")) {
+            const json& s = j["particles"];
+            if (keys(s, {"preset", "order", "playOnAwake"}, name, "particles")) {
+                ParticleSystem& ps = o.add<ParticleSystem>();
+                if (s.contains("preset") && readString(s["preset"], ps.preset, name, "particles.preset")) {
+                    auto path = Assets::get().root() / "particles" / (ps.preset + ".json");
+                    if (!std::filesystem::exists(path)) error(name, "particles.preset", "no preset file " + path.string());
+                    else ps.settings = Assets::get().particlePreset(ps.preset);
+                } else if (!s.contains("preset")) {
+                    error(name, "particles.preset", "missing preset name");
+                }
+                if (s.contains("order")) readInt(s["order"], ps.sortingOrder, name, "particles.order");
+                if (s.contains("playOnAwake")) readBool(s["playOnAwake"], ps.playOnAwake, name, "particles.playOnAwake");
+            }
+        }
+        if (j.contains("animator")) {
+            const json& s = j["animator"];
+            if (keys(s, {"states", "state", "enabled"}, name, "animator")) {
+                Animator& a = o.add<Animator>();
+                if (s.contains("states")) clips(s["states"], a.states, name, "animator.states");
+                if (s.contains("state")) readString(s["state"], a.state, name, "animator.state");
+                if (s.contains("enabled")) readBool(s["enabled"], a.enabled, name, "animator.enabled");
+                if (!a.state.empty() && !a.states.count(a.state)) error(name, "animator.state", "no state \"" + a.state + "\"");
+            }
+        }
+        if (j.contains("spriteAnimator")) {
+            const json& s = j["spriteAnimator"];
+            if (keys(s, {"clips", "play"}, name, "spriteAnimator")) {
+                SpriteAnimator& a = o.add<SpriteAnimator>();
+                if (s.contains("clips")) clips(s["clips"], a.clips, name, "spriteAnimator.clips");
+                if (s.contains("play")) readString(s["play"], a.current, name, "spriteAnimator.play"), a.playing = true;
+            }
+        }
+        if (j.contains("camera")) {
+            const json& s = j["camera"];
+            if (keys(s, {"halfHeight", "background"}, name, "camera")) {
+                Camera& c = o.add<Camera>();
+                if (s.contains("halfHeight")) readFloat(s["halfHeight"], c.halfHeight, name, "camera.halfHeight");
+                if (s.contains("background")) readColor(s["background"], c.background, name, "camera.background");
+            }
+        }
+        if (j.contains("behaviours")) {
+            const json& list = j["behaviours"];
+            if (!list.is_array()) error(name, "behaviours", "expected a list of { \"type\": ... }");
+            else
+                for (std::size_t i = 0; i < list.size(); ++i) behaviour(o, list[i], name, "behaviours[" + std::to_string(i) + "]");
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) error(name, "children", "expected a list of objects");
+            else
+                for (std::size_t i = 0; i < list.size(); ++i) object(list[i], &o, name + ".children[" + std::to_string(i) + "]");
+        }
+    }
+
+    void behaviour(Object& o, const json& b, const std::string& name, const std::string& where) {
+        if (!keys(b, {"type", "enabled", "fields"}, name, where)) return;
+        if (!b.contains("type") || !b["type"].is_string()) return error(name, where + ".type", "missing component type");
+        std::string type = b["type"].get<std::string>();
+        const ClassInfo* ci = Registry::get().find(type);
+        if (!ci) return error(name, where + ".type", "unknown component \"" + type + "\"");
+        Behaviour& beh = static_cast<Behaviour&>(o.addComponent(ci->make()));
+        if (b.contains("enabled")) readBool(b["enabled"], beh.enabled, name, where + ".enabled");
+        if (!b.contains("fields")) return;
+        const json& fs = b["fields"];
+        if (!fs.is_object()) return error(name, where + ".fields", "expected { \"field\": value }");
+        for (auto it = fs.begin(); it != fs.end(); ++it) {
+            std::string key = type + "." + it.key();
+            const FieldInfo* f = ci->field(it.key());
+            if (!f) {
+                std::string list;
+                for (auto& ff : ci->fields) list += std::string(list.empty() ? "" : ", ") + ff.name;
+                error(name, key, "unknown field of " + type + (list.empty() ? " (it has none)" : " (fields: " + list + ")"));
+                continue;
+            }
+            const json& v = it.value();
+            FieldValue fv;
+            fv.kind = f->kind;
+            bool ok = true;
+            switch (f->kind) {
+                case FieldKind::Object: {
+                    std::string target;
+                    if ((ok = readString(v, target, name, key))) pendingObjects.push_back({&beh, f, target, name, key});
+                    continue;
+                }
+                case FieldKind::String: ok = readString(v, fv.text, name, key); break;
+                case FieldKind::Number: {
+                    float x = 0;
+                    ok = readFloat(v, x, name, key);
+                    fv.number = x;
+                    break;
+                }
+                case FieldKind::Integer: {
+                    int x = 0;
+                    ok = readInt(v, x, name, key);
+                    fv.number = x;
+                    break;
+                }
+                case FieldKind::Bool: ok = readBool(v, fv.flag, name, key); break;
+                case FieldKind::Vec2:
+                case FieldKind::Vec3: ok = readVec(v, fv.vec, name, key, false, 0); break;
+                case FieldKind::StringList:
+                    if (!v.is_array()) ok = false, error(name, key, "expected a list of strings");
+                    else
+                        for (auto& e : v)
+                            if (e.is_string()) fv.list.push_back(e.get<std::string>());
+                            else ok = false, error(name, key, "expected a list of strings");
+                    break;
+            }
+            if (ok) f->set(beh, fv);
+        }
+    }
+
+    struct PendingMethod {
+        Button* b;
+        std::string owner;
+    };
+    std::vector<PendingMethod> pendingMethods;
+    std::vector<SoundSource*> autoplaySounds;
+    std::string sceneName;
+
+    void resolve() {
+        for (auto& p : pendingObjects) {
+            Object* o = world.findAny(p.objectName);
+            if (!o) {
+                error(p.ownerName, p.key, "no object \"" + p.objectName + "\" in this scene");
+                continue;
+            }
+            FieldValue fv;
+            fv.kind = FieldKind::Object;
+            fv.object = o;
+            p.f->set(*p.b, fv);
+        }
+        // Button methods must exist on their target's behaviours.
+        for (auto& p : pendingMethods) {
+            std::string target = p.b->target.empty() ? sceneName : p.b->target;
+            Object* t = world.findAny(target);
+            if (!t) {
+                error(p.owner, "button.target", "no object \"" + target + "\" to call \"" + p.b->method + "\" on");
+                continue;
+            }
+            bool found = false;
+            for (auto& c : t->components())
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->info().method(p.b->method)) {
+                    found = true;
+                    if (b->info().method(p.b->method)->takesInt && !p.b->hasArg)
+                        error(p.owner, "button.arg", "method \"" + p.b->method + "\" takes a number");
+                }
+            if (!found) error(p.owner, "button.method", "\"" + target + "\" has no method \"" + p.b->method + "\"");
+        }
+    }
+};
+
+}  // namespace
+
+SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
+    Loader L{world, std::string(fileName), {}};
+    json doc;
+    try {
+        doc = json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        L.error("", "", std::string("not valid JSON: ") + e.what());
+        return L.result;
+    }
+    if (!L.keys(doc, {"scene", "prefabs", "objects", "comment"}, "", "")) return L.result;
+    if (!doc.contains("scene") || !doc["scene"].is_string()) {
+        L.error("", "scene", "missing the scene name");
+        return L.result;
+    }
+    L.sceneName = doc["scene"].get<std::string>();
+    L.result.scene = L.sceneName;
+    if (doc.contains("prefabs")) {
+        if (!doc["prefabs"].is_object()) L.error("", "prefabs", "expected { \"name\": { ... } }");
+        else L.prefabs = doc["prefabs"];
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        L.error("", "objects", "missing the list of objects");
+        return L.result;
+    }
+    world.loading = true;
+    auto firstNew = world.objects().size();
+    for (std::size_t i = 0; i < doc["objects"].size(); ++i) L.object(doc["objects"][i], nullptr, "objects[" + std::to_string(i) + "]");
+    L.resolve();
+    world.loading = false;
+    if (!L.result.errors.empty()) {
+        // Nothing half-made stays behind.
+        for (std::size_t i = firstNew; i < world.objects().size(); ++i) world.destroy(*world.objects()[i]);
+        world.step(0);
+        return L.result;
+    }
+    world.sceneName = L.sceneName;
+    world.awakeAll();
+    for (SoundSource* s : L.autoplaySounds)
+        if (!s->removed() && !s->object().pendingDestroy()) s->play();
+    for (std::size_t i = firstNew; i < world.objects().size(); ++i)
+        if (auto* ps = world.objects()[i]->get<ParticleSystem>(); ps && ps->playOnAwake) ps->play();
+    L.result.ok = true;
+    return L.result;
+}
+
+SceneLoadResult loadSceneFile(World& world, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SceneLoadResult r;
+        r.errors.push_back(path + ": cannot be read");
+        return r;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return loadSceneText(world, ss.str(), path);
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,640 @@
+#include "platform/world.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/keyed_tween.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/tween.h"
+
+namespace sprinkle {
+
+namespace {
+World* gCurrent = nullptr;
+}
+
+World& currentWorld() { return *gCurrent; }
+void setCurrentWorld(World* w) { gCurrent = w; }
+
+World::World(Platform& platform, Store* store) : platform_(platform), store_(store) {
+    tweens_ = std::make_unique<TweenEngine>([](std::string_view s) { fault(s); });
+    keyed_ = std::make_unique<KeyedTweenEngine>(
+        [this](Object& target, std::string_view method) { sendMessage(target, method); },
+        [](std::string_view s) { fault(s); });
+    null_ = std::make_unique<Object>(*this, "(missing)", 0);
+    null_->active_ = false;
+    objects_.reserve(1024);
+    timed_.reserve(256);
+    if (!gCurrent) gCurrent = this;
+}
+
+World::~World() {
+    if (gCurrent == this) gCurrent = nullptr;
+    // Objects go first so that nothing refers to the engines while they are torn down.
+    for (auto& o : objects_) o->pendingDestroy_ = true;
+    objects_.clear();
+}
+
+Store& World::store() {
+    if (!store_) {
+        static Store* memoryOnly = new Store({});
+        return *memoryOnly;
+    }
+    return *store_;
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& World::create(std::string name, Object* parent) {
+    auto o = std::make_unique<Object>(*this, std::move(name), nextId_++);
+    Object& ref = *o;
+    objects_.push_back(std::move(o));
+    indexName(ref);
+    if (parent) ref.setParent(parent, false);
+    return ref;
+}
+
+void World::indexName(Object& o) { byName_[o.name].push_back(&o); }
+
+void World::unindexName(Object& o) {
+    auto it = byName_.find(o.name);
+    if (it == byName_.end()) return;
+    auto& v = it->second;
+    v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+    if (v.empty()) byName_.erase(it);
+}
+
+void World::rename(Object& o, std::string newName) {
+    if (o.isNull()) return;
+    unindexName(o);
+    o.name = std::move(newName);
+    indexName(o);
+}
+
+Object& World::copy(Object& src, std::string newName, Vec3 worldPos) {
+    if (src.isNull()) return *null_;
+    std::function<Object&(Object&, Object*, std::string)> dup = [&](Object& s, Object* parent, std::string name) -> Object& {
+        Object& d = create(std::move(name), nullptr);
+        d.tag = s.tag;
+        d.active_ = s.active_;
+        d.localPosition = s.localPosition;
+        d.localRotation = s.localRotation;
+        d.localScale = s.localScale;
+        if (parent) d.setParent(parent, false);
+        for (auto& c : s.components_) {
+            if (c->removed_) continue;
+            if (auto cl = c->clone()) d.addComponent(std::move(cl));
+        }
+        auto kids = s.children_;
+        for (Object* k : kids) dup(*k, &d, k->name);
+        return d;
+    };
+    Object* parent = src.parent_;
+    Object& d = dup(src, parent, std::move(newName));
+    d.setPosition(worldPos);
+    d.setRotation({0, 0, 0});
+    return d;
+}
+
+void World::destroy(Object& o) {
+    if (o.isNull() || o.pendingDestroy_) return;
+    std::vector<Object*> stack{&o};
+    while (!stack.empty()) {
+        Object* x = stack.back();
+        stack.pop_back();
+        if (x->pendingDestroy_) continue;
+        x->pendingDestroy_ = true;
+        destroyQueue_.push_back(x);
+        for (Object* k : x->children_) stack.push_back(k);
+    }
+}
+
+Object* World::tryFind(std::string_view name) {
+    auto it = byName_.find(std::string(name));
+    if (it != byName_.end())
+        for (Object* o : it->second)
+            if (!o->pendingDestroy_ && o->name == name && o->activeInHierarchy()) return o;
+    return nullptr;
+}
+
+Object* World::findAny(std::string_view name) {
+    auto it = byName_.find(std::string(name));
+    if (it != byName_.end())
+        for (Object* o : it->second)
+            if (!o->pendingDestroy_ && o->name == name) return o;
+    return nullptr;
+}
+
+Object& World::find(std::string_view name) {
+    if (Object* o = tryFind(name)) return *o;
+    fault("no active object \"" + std::string(name) + "\" in scene \"" + sceneName + "\"");
+    return *null_;
+}
+
+// ---------------------------------------------------------------- behaviours
+
+Behaviour* World::attach(Object& o, std::string_view className) {
+    const ClassInfo* ci = Registry::get().find(className);
+    if (!ci) {
+        fault("unknown component \"" + std::string(className) + "\"");
+        return nullptr;
+    }
+    if (o.isNull()) return nullptr;
+    return static_cast<Behaviour*>(&o.addComponent(ci->make()));
+}
+
+void World::componentAdded(Component& c) {
+    Object& o = c.object();
+    if (auto* ps = dynamic_cast<ParticleSystem*>(&c); ps && !ps->preset.empty() && ps->settings.picture == ParticlePreset{}.picture)
+        (void)ps;  // presets are read by the loader
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        // Objects that come with a scene are woken together by awakeAll.
+        if (loading) return;
+        b->awoken_ = true;
+        b->awake();
+        (void)o;
+    }
+}
+
+void World::awakeAll() {
+    std::vector<Behaviour*> all;
+    for (auto& o : objects_)
+        for (auto& c : o->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->awoken_ && !c->removed_) all.push_back(b);
+    for (Behaviour* b : all) {
+        if (b->removed() || b->object().pendingDestroy_) continue;
+        b->awoken_ = true;
+        b->awake();
+    }
+}
+
+void World::componentRemoved(Component& c) {
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b->awoken_ && b->enabled && b->object().activeInHierarchy()) b->onDisable();
+        b->onDestroy();
+        forgetBehaviour(*b);
+    }
+}
+
+void World::forgetBehaviour(Behaviour& b) {
+    for (auto& t : timed_)
+        if (t.target == &b) t.target = nullptr;
+    for (auto& r : routines_)
+        if (r.owner == &b) r.dead = true;
+    for (auto& r : newRoutines_)
+        if (r.owner == &b) r.dead = true;
+}
+
+bool World::sendMessage(Object& target, std::string_view method, std::optional<int> arg) {
+    if (target.isNull()) return false;
+    for (auto& c : target.components_) {
+        if (c->removed_) continue;
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b) continue;
+        if (const MethodInfo* m = b->info().method(method)) {
+            m->call(*b, arg.value_or(0));
+            return true;
+        }
+    }
+    fault("no method \"" + std::string(method) + "\" on \"" + target.name + "\" in scene \"" + sceneName + "\"");
+    return false;
+}
+
+void World::invoke(Behaviour& b, std::string_view method, float delay) {
+    if (!b.info().method(method)) {
+        fault("timed call of unknown method \"" + std::string(method) + "\" on " + b.info().name);
+        return;
+    }
+    timed_.push_back({time_ + std::max(0.f, delay), timedSeq_++, &b, std::string(method)});
+}
+
+void World::startRoutine(Behaviour& b, std::function<float(int)> step) {
+    float wait = step(0);
+    if (wait < 0) return;
+    newRoutines_.push_back({&b, std::move(step), 1, time_ + wait, frame_ + 1});
+}
+
+void World::stopRoutines(Behaviour& b) {
+    for (auto& r : routines_)
+        if (r.owner == &b) r.dead = true;
+    for (auto& r : newRoutines_)
+        if (r.owner == &b) r.dead = true;
+}
+
+template <class F>
+void World::forEachBehaviour(F&& f) {
+    // Index-based: behaviours may add objects and components while we walk.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object* o = objects_[i].get();
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        for (std::size_t k = 0; k < o->components_.size(); ++k) {
+            Component* c = o->components_[k].get();
+            if (c->removed_ || !c->enabled) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) f(*b);
+            if (o->pendingDestroy_) break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- camera
+
+Object* World::camera() {
+    for (auto& o : objects_)
+        if (!o->pendingDestroy_ && o->activeInHierarchy() && o->get<Camera>()) return o.get();
+    return nullptr;
+}
+
+Vec3 World::cameraPosition() {
+    if (Object* c = camera()) return c->position();
+    return {0, 0, -10};
+}
+
+Vec3 World::viewToWorld(Vec2 v) {
+    Vec3 c = cameraPosition();
+    return {c.x + v.x, c.y + v.y, 0};
+}
+
+Vec2 World::worldToView(Vec3 w) {
+    Vec3 c = cameraPosition();
+    return {w.x - c.x, w.y - c.y};
+}
+
+int World::drawOrderOf(const Object& o) {
+    if (auto* s = o.get<Sprite>()) return s->order;
+    if (auto* t = o.get<TextMesh>()) return t->order;
+    return 0;
+}
+
+Object* World::hitTest(Vec3 w) {
+    Object* best = nullptr;
+    int bestOrder = 0;
+    float bestZ = 0;
+    for (auto& up : objects_) {
+        Object* o = up.get();
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        auto* col = o->get<BoxCollider>();
+        if (!col || !col->enabled || col->trigger) continue;
+        if (!col->contains({w.x, w.y})) continue;
+        int order = drawOrderOf(*o);
+        float z = o->position().z;
+        if (!best || order > bestOrder || (order == bestOrder && z < bestZ)) {
+            best = o;
+            bestOrder = order;
+            bestZ = z;
+        }
+    }
+    return best;
+}
+
+// ---------------------------------------------------------------- frame
+
+void World::step(float dt, const std::vector<InputEvent>& events) {
+    if (paused) return;
+    World* previous = gCurrent;
+    gCurrent = this;
+    dt_ = dt;
+    time_ += dt;
+    ++frame_;
+    Trace::get().setClock(time_, frame_);
+
+    // 1. input
+    backDown_ = backUp_ = false;
+    bool pressNow = false, releaseNow = false;
+    Vec2 pressAt{}, releaseAt{};
+    for (const auto& e : events) {
+        switch (e.kind) {
+            case InputEvent::Kind::Down:
+                if (held_ || pressNow) break;  // one pointer at a time
+                pressNow = true;
+                pressAt = e.view;
+                pointer_ = e.view;
+                break;
+            case InputEvent::Kind::Move:
+                pointer_ = e.view;
+                break;
+            case InputEvent::Kind::Up:
+                if (!held_ && !pressNow) break;
+                releaseNow = true;
+                releaseAt = e.view;
+                pointer_ = e.view;
+                break;
+            case InputEvent::Kind::BackDown: backDown_ = true; break;
+            case InputEvent::Kind::BackUp: backUp_ = true; break;
+        }
+    }
+
+    // 2. starts
+    {
+        std::vector<Behaviour*> starting;
+        for (auto& o : objects_) {
+            if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+            for (auto& c : o->components_)
+                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->started_ && !c->removed_ && c->enabled)
+                    starting.push_back(b);
+        }
+        for (Behaviour* b : starting) {
+            if (b->removed() || b->started_) continue;
+            if (!b->awoken_) {
+                b->awoken_ = true;
+                b->awake();
+            }
+            b->started_ = true;
+            b->start();
+        }
+    }
+
+    // 3. press / drag / release
+    if (pressNow) dispatchPress(pressAt);
+    if (held_) dispatchDrag();
+    if (releaseNow) {
+        pointer_ = releaseAt;
+        dispatchRelease();
+    }
+
+    // 4. updates
+    forEachBehaviour([](Behaviour& b) {
+        if (b.started_) b.update();
+    });
+
+    // 5-10
+    runTimedCalls();
+    runRoutines();
+    tweens_->update(dt);
+    keyed_->update(dt);
+    runParticles(dt);
+    for (auto& o : objects_) {
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        if (auto* a = o->get<Animator>()) a->advance(dt);
+        if (auto* s = o->get<SpriteAnimator>()) s->advance(dt);
+    }
+    runTriggers();
+    flushDestroys();
+    gCurrent = previous ? previous : this;
+}
+
+void World::dispatchPress(Vec2 view) {
+    Pointer p{viewToWorld(view), viewToScreen(view)};
+    Object* o = hitTest(p.world);
+    held_ = true;
+    pressed_ = o;
+    if (!o) return;
+    if (onPress) onPress(*o);
+    if (Trace::get().active()) Trace::get().event("press", {{"name", o->name}});
+    if (auto* btn = o->get<Button>(); btn && btn->enabled && !btn->method.empty()) {
+        Object* target = btn->target.empty() ? tryFind(sceneName) : tryFind(btn->target);
+        if (!target) {
+            fault("button \"" + o->name + "\" has no target object \"" + (btn->target.empty() ? sceneName : btn->target) + "\"");
+        } else {
+            if (!btn->sound.empty())
+                if (Object* s = tryFind(btn->sound)) s->sound().play();
+            sendMessage(*target, btn->method, btn->hasArg ? std::optional<int>(btn->arg) : std::nullopt);
+        }
+    }
+    if (o->pendingDestroy_) return;
+    std::vector<Behaviour*> bs;
+    for (auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
+    for (Behaviour* b : bs)
+        if (!b->removed()) b->onPress(p);
+}
+
+void World::dispatchDrag() {
+    Object* o = pressed_;
+    if (!o || o->pendingDestroy_) return;
+    Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
+    std::vector<Behaviour*> bs;
+    for (auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled && b->started_) bs.push_back(b);
+    for (Behaviour* b : bs)
+        if (!b->removed()) b->onDrag(p);
+}
+
+void World::dispatchRelease() {
+    Object* o = pressed_;
+    held_ = false;
+    pressed_ = nullptr;
+    if (!o || o->pendingDestroy_) return;
+    Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
+    std::vector<Behaviour*> bs;
+    for (auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
+    for (Behaviour* b : bs)
+        if (!b->removed()) b->onRelease(p);
+}
+
+void World::runTimedCalls() {
+    if (timed_.empty()) return;
+    // Only calls due now; calls scheduled by these run on a later frame at the earliest.
+    std::vector<TimedCall> due;
+    for (auto& t : timed_)
+        if (t.target && t.due <= time_ + 1e-9) due.push_back(t);
+    if (due.empty()) {
+        std::erase_if(timed_, [](const TimedCall& t) { return !t.target; });
+        return;
+    }
+    std::erase_if(timed_, [&](const TimedCall& t) { return !t.target || t.due <= time_ + 1e-9; });
+    std::sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
+        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+    });
+    for (auto& t : due) {
+        // The target may have gone while earlier calls ran.
+        bool alive = false;
+        for (auto& o : objects_) {
+            if (o->pendingDestroy_) continue;
+            for (auto& c : o->components_)
+                if (c.get() == t.target && !c->removed_) alive = true;
+            if (alive) break;
+        }
+        if (!alive) continue;
+        if (const MethodInfo* m = t.target->info().method(t.method)) m->call(*t.target, 0);
+    }
+}
+
+void World::runRoutines() {
+    for (auto& r : newRoutines_) routines_.push_back(std::move(r));
+    newRoutines_.clear();
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        auto& r = routines_[i];
+        if (r.dead || frame_ < r.notBefore || time_ + 1e-9 < r.resumeAt) continue;
+        if (r.owner->removed() || !r.owner->enabled) continue;
+        auto step = r.step;  // copy: the vector may grow while it runs
+        int n = r.next;
+        float wait = step(n);
+        auto& rr = routines_[i];
+        if (wait < 0) {
+            rr.dead = true;
+        } else {
+            rr.next = n + 1;
+            rr.resumeAt = time_ + wait;
+            rr.notBefore = frame_ + 1;
+        }
+    }
+    std::erase_if(routines_, [](const RoutineRun& r) { return r.dead; });
+}
+
+void World::runParticles(float dt) {
+    for (auto& o : objects_) {
+        if (o->pendingDestroy_) continue;
+        if (auto* ps = o->get<ParticleSystem>()) {
+            if (!ps->isPlaying()) continue;
+            ps->simulate(dt, random_);
+        }
+    }
+}
+
+void World::runTriggers() {
+    struct Box {
+        Object* o;
+        BoxCollider* c;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    bool anyTrigger = false;
+    for (auto& up : objects_) {
+        Object* o = up.get();
+        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        auto* c = o->get<BoxCollider>();
+        if (!c || !c->enabled) continue;
+        Box b{o, c, 0, 0, 0, 0};
+        c->worldBox(b.x0, b.y0, b.x1, b.y1);
+        boxes.push_back(b);
+        anyTrigger |= c->trigger;
+    }
+    if (!anyTrigger) {
+        overlaps_.clear();
+        return;
+    }
+    std::set<std::pair<unsigned long, unsigned long>> now;
+    std::vector<std::pair<Object*, Object*>> enters;
+    for (auto& t : boxes) {
+        if (!t.c->trigger) continue;
+        for (auto& b : boxes) {
+            if (b.o == t.o) continue;
+            if (b.x1 < t.x0 || b.x0 > t.x1 || b.y1 < t.y0 || b.y0 > t.y1) continue;
+            auto key = std::make_pair(std::min(t.o->id(), b.o->id()), std::max(t.o->id(), b.o->id()));
+            if (now.count(key)) continue;
+            now.insert(key);
+            if (!overlaps_.count(key)) enters.push_back({t.o, b.o});
+        }
+    }
+    overlaps_ = std::move(now);
+    auto tell = [](Object* self, Object* other) {
+        if (self->pendingDestroy_) return;
+        std::vector<Behaviour*> bs;
+        for (auto& c : self->components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
+        for (Behaviour* b : bs)
+            if (!b->removed()) b->onTriggerEnter(*other);
+    };
+    for (auto& [t, o] : enters) {
+        tell(t, o);
+        tell(o, t);
+    }
+}
+
+void World::releaseObject(Object& o) {
+    for (auto& c : o.components_) {
+        if (c->removed_) continue;
+        c->removed_ = true;
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (b->awoken_ && b->enabled) b->onDisable();
+            b->onDestroy();
+            forgetBehaviour(*b);
+        } else if (auto* s = dynamic_cast<SoundSource*>(c.get()); s && s->playing()) {
+            platform_.stopSound(s);
+        }
+    }
+    tweens_->forget(o);
+    keyed_->forget(o);
+    if (pressed_ == &o) {
+        pressed_ = nullptr;
+    }
+}
+
+void World::flushDestroys() {
+    // Components removed this frame are freed now.
+    for (auto& o : objects_) o->collectGarbage();
+    if (destroyQueue_.empty()) return;
+    auto queue = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (Object* o : queue) releaseObject(*o);
+    for (Object* o : queue) {
+        if (o->parent_ && !o->parent_->pendingDestroy_) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+        unindexName(*o);
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->pendingDestroy_; });
+    std::erase_if(timed_, [](const TimedCall& t) { return !t.target; });
+}
+
+std::optional<int> World::takeSceneRequest() {
+    auto r = sceneRequest_;
+    sceneRequest_.reset();
+    return r;
+}
+
+void World::clearScene() {
+    for (auto& o : objects_) {
+        bool keep = false;
+        for (Object* p = o.get(); p; p = p->parent_)
+            if (p->surviveSceneLoads) keep = true;
+        if (!keep) destroy(*o);
+    }
+    flushDestroys();
+    held_ = false;
+    pressed_ = nullptr;
+    overlaps_.clear();
+    materialOffsets.clear();
+}
+
+void World::openUrl(const std::string& url) {
+    Trace::get().event("url", {{"url", url}});
+    platform_.openUrl(url);
+}
+
+void World::quit() {
+    Trace::get().event("quit", nlohmann::json::object());
+    platform_.quit();
+}
+
+// ---------------------------------------------------------------- behaviour helpers
+
+const MethodInfo* ClassInfo::method(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+Registry& Registry::get() {
+    static Registry r;
+    return r;
+}
+const ClassInfo* Registry::find(std::string_view name) const {
+    auto it = classes_.find(name);
+    return it == classes_.end() ? nullptr : it->second;
+}
+
+bool Behaviour::call(std::string_view method, int arg) {
+    if (const MethodInfo* m = info().method(method)) {
+        m->call(*this, arg);
+        return true;
+    }
+    fault("no method \"" + std::string(method) + "\" on " + info().name);
+    return false;
+}
+
+Object& Behaviour::find(std::string_view name) const { return world().find(name); }
+void Behaviour::invoke(std::string_view method, float delay) { world().invoke(*const_cast<Behaviour*>(this), method, delay); }
+float Behaviour::deltaTime() const { return world().deltaTime(); }
+float Behaviour::time() const { return float(world().time()); }
+
+}  // namespace sprinkle

@@ -1,0 +1,200 @@
+#pragma once
+// The World runs one scene at a time: its objects, the frame order, timed calls,
+// routines, input routing, triggers and deferred destroys.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+#include "platform/object.h"
+#include "platform/platform.h"
+
+namespace sprinkle {
+
+class TweenEngine;
+class KeyedTweenEngine;
+class Store;
+
+class Random {
+public:
+    explicit Random(std::uint32_t seed = 1) : gen_(seed) {}
+    void seed(std::uint32_t s) { gen_.seed(s); }
+    float value() { return float(gen_() >> 8) / float(1u << 24); }  // [0, 1)
+    float range(float a, float b) { return a + (b - a) * value(); }
+
+private:
+    std::mt19937 gen_;
+};
+
+struct InputEvent {
+    enum class Kind { Down, Move, Up, BackDown, BackUp };
+    Kind kind = Kind::Move;
+    Vec2 view{};  // world units relative to the camera centre (x right, y up)
+};
+
+// The reference view: 1280 x 720 pixels show 17.78 x 10 world units.
+constexpr float kViewWidth = 1280, kViewHeight = 720;
+constexpr float kPixelsPerUnit = 72;  // of the reference view
+
+class World {
+public:
+    World(Platform& platform, Store* store = nullptr);
+    ~World();
+    World(const World&) = delete;
+
+    // Objects.
+    Object& create(std::string name, Object* parent = nullptr);
+    // A copy of `src` with all its children and components, at a world position, no rotation.
+    Object& copy(Object& src, std::string newName, Vec3 worldPos);
+    void rename(Object& o, std::string newName);
+    void destroy(Object& o);
+    // First active object with this name; a miss is an asset fault and returns the
+    // null object, whose operations change nothing that is seen.
+    Object& find(std::string_view name);
+    Object* tryFind(std::string_view name);  // no fault
+    Object* findAny(std::string_view name);   // active or not, no fault
+    Object& nullObject() { return *null_; }
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+    // Behaviours.
+    Behaviour* attach(Object& o, std::string_view className);
+    template <class T> T& attach(Object& o) { return o.add<T>(); }
+    // Calls `method` on the first behaviour of `target` that has it.
+    bool sendMessage(Object& target, std::string_view method, std::optional<int> arg = {});
+    void invoke(Behaviour& b, std::string_view method, float delay);
+    // A routine: `step(n)` runs now for n = 0 and returns the seconds to wait before
+    // step n + 1; a negative result ends it. It ends with its behaviour.
+    void startRoutine(Behaviour& b, std::function<float(int)> step);
+    void stopRoutines(Behaviour& b);
+
+    TweenEngine& tweens() { return *tweens_; }
+    KeyedTweenEngine& keyed() { return *keyed_; }
+    Platform& platform() { return platform_; }
+    // Traced front doors to the platform.
+    void openUrl(const std::string& url);
+    void quit();
+    Store& store();
+    bool hasStore() const { return store_ != nullptr; }
+    void setStore(Store* s) { store_ = s; }
+    Random& random() { return random_; }
+
+    // Time.
+    double time() const { return time_; }
+    float deltaTime() const { return dt_; }
+    long frame() const { return frame_; }
+    bool paused = false;  // focus lost: the frame does nothing
+
+    // One frame, in this order: input, starts, press/drag/release, updates,
+    // due timed calls, routines, tweens, keyed tweens, particles, trigger enters,
+    // deferred destroys. A requested scene switch is the caller's next step.
+    void step(float dt, const std::vector<InputEvent>& events = {});
+
+    // Scenes.
+    std::string sceneName;
+    int sceneIndex = -1;
+    void requestScene(int index) { sceneRequest_ = index; }
+    std::optional<int> takeSceneRequest();
+    // Discards every object that does not survive scene loads, with its tweens and calls.
+    void clearScene();
+    // Wakes every behaviour created by a scene load (before any start).
+    void awakeAll();
+    bool loading = false;  // a scene file is being read: wake-ups wait for awakeAll
+
+    // Camera: the first active object with a Camera component.
+    Object* camera();
+    Vec3 cameraPosition();
+    Vec3 viewToWorld(Vec2 view);
+    Vec2 worldToView(Vec3 world);
+    static Vec2 viewToScreen(Vec2 view) { return {view.x * kPixelsPerUnit + kViewWidth / 2, kViewHeight / 2 - view.y * kPixelsPerUnit}; }
+    static Vec2 screenToView(Vec2 px) { return {(px.x - kViewWidth / 2) / kPixelsPerUnit, (kViewHeight / 2 - px.y) / kPixelsPerUnit}; }
+
+    // Input seen this frame.
+    bool backWentDown() const { return backDown_; }
+    bool backWentUp() const { return backUp_; }
+    bool pointerHeld() const { return held_; }
+    Object* pressedObject() const { return pressed_; }
+    Vec2 pointerView() const { return pointer_; }
+    // The topmost enabled, non-trigger collider under a world point (buttons included).
+    Object* hitTest(Vec3 world);
+    static int drawOrderOf(const Object& o);
+
+    // Shared texture offsets of scrolling materials.
+    std::unordered_map<std::string, Vec2> materialOffsets;
+
+    // Hooks for the observer (autoplay, tests).
+    std::function<void(Object&)> onPress;
+
+    // Internal: called by Object.
+    void indexName(Object& o);
+    void unindexName(Object& o);
+    void componentAdded(Component& c);
+    void componentRemoved(Component& c);
+
+private:
+    void dispatchPress(Vec2 view);
+    void dispatchDrag();
+    void dispatchRelease();
+    void runTimedCalls();
+    void runRoutines();
+    void runParticles(float dt);
+    void runTriggers();
+    void flushDestroys();
+    void forgetBehaviour(Behaviour& b);
+    void releaseObject(Object& o);
+    template <class F> void forEachBehaviour(F&& f);
+
+    Platform& platform_;
+    Store* store_;
+    std::unique_ptr<TweenEngine> tweens_;
+    std::unique_ptr<KeyedTweenEngine> keyed_;
+    Random random_;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::unique_ptr<Object> null_;
+    std::unordered_map<std::string, std::vector<Object*>> byName_;
+    unsigned long nextId_ = 1;
+    std::vector<Object*> destroyQueue_;
+
+    struct TimedCall {
+        double due;
+        unsigned long seq;
+        Behaviour* target;
+        std::string method;
+    };
+    std::vector<TimedCall> timed_;
+    unsigned long timedSeq_ = 0;
+    struct RoutineRun {
+        Behaviour* owner;
+        std::function<float(int)> step;
+        int next;
+        double resumeAt;
+        long notBefore;
+        bool dead = false;
+    };
+    std::vector<RoutineRun> routines_;
+    std::vector<RoutineRun> newRoutines_;
+    std::set<std::pair<unsigned long, unsigned long>> overlaps_;
+
+    double time_ = 0;
+    float dt_ = 0;
+    long frame_ = 0;
+    std::optional<int> sceneRequest_;
+    bool backDown_ = false, backUp_ = false;
+    bool held_ = false;
+    Vec2 pointer_{};
+    Object* pressed_ = nullptr;
+    std::vector<Component*> toStart_;
+};
+
+// The World of the frame now running (scene code reaches it through its behaviours).
+World& currentWorld();
+void setCurrentWorld(World* w);
+
+}  // namespace sprinkle
