@@ -49,9 +49,9 @@ secs() { awk -v n="$1" -v r="$RATE" 'BEGIN { printf "%.6f", n / r }'; }
 # mixat OUT.wav FILE@START[@VOL] ... : overlay files at start times (seconds)
 mixat() {
     local o=$1; shift
-    local args=() spec f t v
-    for spec in "$@"; do
-        IFS=@ read -r f t v <<<"$spec"
+    local args=() item f t v
+    for item in "$@"; do
+        IFS=@ read -r f t v <<<"$item"
         # halved: sox clips at full scale even in float files; the final
         # norm brings the level back
         args+=(-v "$(awk -v v="${v:-1}" 'BEGIN{print v*0.5}')" "|sox $f -p pad ${t:-0}")
@@ -115,13 +115,13 @@ popnote() {
 # arpeggio OUT GAP DUR MIDI... : mallet notes one after another.
 arpeggio() {
     local o=$1 gap=$2 d=$3; shift 3
-    local specs=() i=0 m
+    local parts=() i=0 m
     for m in "$@"; do
         mallet "$TMP/arp$i.wav" "$(hz "$m")" "$d"
-        specs+=("$TMP/arp$i.wav@$(awk -v i="$i" -v g="$gap" 'BEGIN{print i*g}')")
+        parts+=("$TMP/arp$i.wav@$(awk -v i="$i" -v g="$gap" 'BEGIN{print i*g}')")
         i=$((i + 1))
     done
-    mixat "$o" "${specs[@]}"
+    mixat "$o" "${parts[@]}"
 }
 
 # ---------------------------------------------------------------- voice
