@@ -7,31 +7,29 @@
 
 namespace sprinkle {
 
-class devscene : public SceneScript {
+class devscene : public BehaviourOf<devscene, SceneScript> {
 public:
     static constexpr const char* kName = "devscene";
-    const ClassInfo& info() const override { return classInfo(); }
-    static const ClassInfo& classInfo();
-
+    static void reflect(Reflect<devscene>& r) {
+        reflectEnding(r);
+        r.method("Ring", &devscene::Ring);
+        r.method("Placed", &devscene::Placed);
+    }
     void start() override;
     void Ring();
     void Placed();
     void play() override { logLine(" Dev scene done "); }
+
+protected:
+    const SceneEnding& ending() const override {
+        static const SceneEnding e{"devscene", " Dev scene: next button comes in ", 6, -3, 1, "wellsound"};
+        return e;
+    }
 };
 
-class dev_Drag1 : public DragComponent {
+class dev_Drag1 : public BehaviourOf<dev_Drag1, DragComponent> {
 public:
     static constexpr const char* kName = "dev_Drag1";
-    const ClassInfo& info() const override { return classInfo(); }
-    static const ClassInfo& classInfo() {
-        static const ClassInfo ci = [] {
-            ClassInfo c;
-            c.name = kName;
-            c.make = [] { return std::unique_ptr<Behaviour>(new dev_Drag1()); };
-            return c;
-        }();
-        return ci;
-    }
 
 protected:
     int dragOrder() const override { return 100; }
@@ -48,20 +46,6 @@ protected:
         }
     }
 };
-
-const ClassInfo& devscene::classInfo() {
-    static const ClassInfo ci = [] {
-        ClassInfo c;
-        c.name = kName;
-        c.make = [] { return std::unique_ptr<Behaviour>(new devscene()); };
-        Reflect<devscene> r(c);
-        reflectEnding(r);
-        r.method("Ring", &devscene::Ring);
-        r.method("Placed", &devscene::Placed);
-        return c;
-    }();
-    return ci;
-}
 
 void devscene::start() {
     find("cake").add<dev_Drag1>();
@@ -81,8 +65,8 @@ void devscene::Placed() {
 }
 
 void registerDevBehaviours() {
-    Registry::get().add(devscene::classInfo());
-    Registry::get().add(dev_Drag1::classInfo());
+    devscene::registerClass();
+    dev_Drag1::registerClass();
 }
 
 }  // namespace sprinkle

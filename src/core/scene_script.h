@@ -42,7 +42,7 @@ public:
 protected:
     // Something to do in Step20 before the message (a belt stops, a sound ends).
     virtual void beforeStep20() {}
-    const SceneEnding& ending() const;
+    virtual const SceneEnding& ending() const;
     TweenEngine& tweens() { return world().tweens(); }
     KeyedTweenEngine& keyed() { return world().keyed(); }
     void loadScene(int index) { world().requestScene(index); }

@@ -151,10 +151,10 @@ private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
 };
 
-// CRTP base: `class scene1 : public BehaviourOf<scene1>` with a static
-// `reflect(Reflect<scene1>&)` and `static constexpr const char* kName`.
-template <class T>
-class BehaviourOf : public Behaviour {
+// CRTP base: `class scene1 : public BehaviourOf<scene1, SceneScript>` with a
+// static `reflect(Reflect<scene1>&)` and `static constexpr const char* kName`.
+template <class T, class Base = Behaviour>
+class BehaviourOf : public Base {
 public:
     static const ClassInfo& classInfo() {
         static const ClassInfo ci = [] {
@@ -168,7 +168,7 @@ public:
         return ci;
     }
     const ClassInfo& info() const override { return classInfo(); }
-    std::unique_ptr<Component> clone() const override { return cloneBehaviour(static_cast<const T&>(*this)); }
+    std::unique_ptr<Component> clone() const override { return Behaviour::cloneBehaviour(static_cast<const T&>(*this)); }
     static void reflect(Reflect<T>&) {}
     static void registerClass() { Registry::get().add(classInfo()); }
 };

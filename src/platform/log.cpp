@@ -32,7 +32,7 @@ void Trace::close() {
 
 void Trace::event(std::string_view type, const nlohmann::json& fields) {
     if (!file_ && !capture_ && !listener) return;
-    nlohmann::json j;
+    nlohmann::ordered_json j;
     j["t"] = std::round(t_ * 10000.0) / 10000.0;
     j["frame"] = frame_;
     j["type"] = type;
@@ -46,7 +46,7 @@ void Trace::event(std::string_view type, const nlohmann::json& fields) {
         }
         if (capture_) memory_.push_back(std::move(line));
     }
-    if (listener) listener(j);
+    if (listener) listener(nlohmann::json(j));
 }
 
 void logLine(std::string_view text) {

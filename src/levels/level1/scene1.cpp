@@ -1,0 +1,5 @@
+namespace sprinkle {
+
+void registerLevel1Scene1() {}
+
+}  // namespace sprinkle

@@ -1,0 +1,5 @@
+namespace sprinkle {
+
+void registerLevel1Scene2() {}
+
+}  // namespace sprinkle

@@ -1,0 +1,5 @@
+namespace sprinkle {
+
+void registerScreens() {}
+
+}  // namespace sprinkle
