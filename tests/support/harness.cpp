@@ -1,0 +1,122 @@
+#include "support/harness.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "ads/mob_ads_network.h"
+#include "core/effects.h"
+#include "core/scene_list.h"
+#include "platform/assets.h"
+
+namespace sprinkle::test {
+
+Harness::Harness(bool offline) {
+    static std::atomic<int> counter{0};
+    dir_ = std::filesystem::temp_directory_path() /
+           ("sprinkle-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    setLogQuiet(true);
+    Assets::get().setRoot(SPRINKLE_ASSETS);
+    Trace::get().clear();
+    Trace::get().captureInMemory(true);
+    GameManager::resetForTests();
+    platform_.offline = offline;
+    store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
+    store_->onChange = [](std::string_view key, std::optional<int> v) {
+        if (key.empty()) Trace::get().event("store", {{"action", "erase"}});
+        else Trace::get().event("store", {{"key", std::string(key)}, {"value", v.value_or(0)}});
+    };
+    game_ = std::make_unique<Game>(platform_, store_.get());
+    MobAdsNetwork::ensure(world());
+    world().step(0);
+    faultsAtStart_ = faultCount();
+}
+
+Harness::~Harness() {
+    game_.reset();
+    MobAdsNetwork::instance = nullptr;
+    BgSoundController::instance = nullptr;
+    Trace::get().captureInMemory(false);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+bool Harness::load(int index) { return game_->loadScene(index); }
+bool Harness::loadFile(const std::string& path) { return game_->loadSceneFile(path); }
+
+void Harness::frames(int n, std::vector<InputEvent> first) {
+    for (int i = 0; i < n; ++i) {
+        game_->frame(kDt, i == 0 ? first : std::vector<InputEvent>{});
+    }
+}
+
+void Harness::down(Vec3 p) { frames(1, {{InputEvent::Kind::Down, world().worldToView(p)}}); }
+void Harness::move(Vec3 p) { frames(1, {{InputEvent::Kind::Move, world().worldToView(p)}}); }
+void Harness::up(Vec3 p) { frames(1, {{InputEvent::Kind::Up, world().worldToView(p)}}); }
+
+void Harness::tapAt(Vec3 p) {
+    down(p);
+    up(p);
+}
+
+void Harness::tap(const std::string& name) {
+    Object* o = world().tryFind(name);
+    if (!o) {
+        fault("test taps a missing object \"" + name + "\"");
+        return;
+    }
+    tapAt(o->position());
+}
+
+void Harness::drag(const std::string& name, Vec3 to, int steps, int hold, bool release) {
+    Object* o = world().tryFind(name);
+    if (!o) {
+        fault("test drags a missing object \"" + name + "\"");
+        return;
+    }
+    Vec3 from = o->position();
+    down(from);
+    for (int i = 1; i <= steps; ++i) move(lerp(from, to, float(i) / float(steps)));
+    frames(hold);
+    if (release) up(to);
+}
+
+void Harness::back(bool isDown) {
+    frames(1, {{isDown ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {}}});
+}
+
+std::vector<nlohmann::json> Harness::trace(const std::string& type) const {
+    std::vector<nlohmann::json> out;
+    for (auto& line : Trace::get().lines()) {
+        auto j = nlohmann::json::parse(line);
+        if (type.empty() || j["type"] == type) out.push_back(j);
+    }
+    return out;
+}
+
+std::vector<std::string> Harness::logLines() const {
+    std::vector<std::string> out;
+    for (auto& j : trace("log")) out.push_back(j["text"]);
+    return out;
+}
+
+bool Harness::logged(const std::string& text) const {
+    for (auto& l : logLines())
+        if (l == text) return true;
+    return false;
+}
+
+std::vector<std::string> Harness::adCalls() const {
+    std::vector<std::string> out;
+    for (auto& j : trace("ad")) out.push_back(j["call"]);
+    return out;
+}
+
+std::vector<int> Harness::scenes() const {
+    std::vector<int> out;
+    for (auto& j : trace("scene")) out.push_back(j["index"]);
+    return out;
+}
+
+}  // namespace sprinkle::test

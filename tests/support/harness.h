@@ -1,0 +1,83 @@
+#pragma once
+// Runs real scenes headless for tests: a fresh store in a temporary folder, the
+// trace captured in memory, pointer helpers that act on named objects.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/game.h"
+#include "core/game_manager.h"
+#include "platform/log.h"
+#include "platform/store.h"
+#include "platform/world.h"
+
+namespace sprinkle::test {
+
+class TestPlatform : public Platform {
+public:
+    std::vector<std::string> urls;
+    int landscapeRequests = 0;
+    void openUrl(const std::string& url) override { urls.push_back(url); }
+    void requestLandscape() override { ++landscapeRequests; }
+};
+
+class Harness {
+public:
+    static constexpr float kDt = 1.0f / 60;
+
+    explicit Harness(bool offline = false);
+    ~Harness();
+
+    Game& game() { return *game_; }
+    World& world() { return game_->world(); }
+    Store& store() { return *store_; }
+    TestPlatform& platform() { return platform_; }
+
+    // Loads a scene by index (or a scene file) as the game would.
+    bool load(int index);
+    bool loadFile(const std::string& path);
+
+    void frames(int n, std::vector<InputEvent> first = {});
+    void seconds(double s) { frames(int(s / kDt + 0.5)); }
+    // Runs until `done` holds or `limit` seconds pass; true when it held.
+    template <class F> bool until(F done, double limit = 30) {
+        for (int i = 0; i < int(limit / kDt); ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+
+    // Pointer helpers in world units.
+    void down(Vec3 p);
+    void move(Vec3 p);
+    void up(Vec3 p);
+    void tap(const std::string& object);
+    void tapAt(Vec3 p);
+    // Presses on the object, moves it to `to` over `steps` frames and holds there
+    // for `hold` frames; releases unless `release` is false.
+    void drag(const std::string& object, Vec3 to, int steps = 10, int hold = 2, bool release = true);
+    void back(bool down);
+
+    Object* obj(const std::string& name) { return world().findAny(name); }
+
+    // The trace so far, parsed.
+    std::vector<nlohmann::json> trace(const std::string& type = "") const;
+    std::vector<std::string> logLines() const;
+    bool logged(const std::string& text) const;
+    std::vector<std::string> adCalls() const;
+    std::vector<int> scenes() const;
+    long faults() const { return faultCount() - faultsAtStart_; }
+
+private:
+    std::filesystem::path dir_;
+    TestPlatform platform_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Game> game_;
+    long faultsAtStart_ = 0;
+};
+
+}  // namespace sprinkle::test
