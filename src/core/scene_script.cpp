@@ -65,18 +65,20 @@ void SceneScript::particles() {
     find("spiral10").particles().play();
 }
 
-void SceneScript::play() {
-    auto step = SceneList::playStep(info().name);
+void SceneScript::play() { playNext(world(), info().name); }
+
+void playNext(World& world, std::string_view script) {
+    auto step = SceneList::playStep(script);
     if (!step) {
-        fault("scene script " + info().name + " has no next scene");
+        fault("scene script " + std::string(script) + " has no next scene");
         return;
     }
     if (step->unlockKey) {
         // Only a locked level (0 or missing) is opened; other values stay as they are.
-        Store& s = world().store();
+        Store& s = world.store();
         if (s.getInt(step->unlockKey) == 0) s.setInt(step->unlockKey, 1);
     }
-    loadScene(step->next);
+    world.requestScene(step->next);
 }
 
 void AdvertBreak::begin() {

@@ -48,6 +48,10 @@ protected:
     void loadScene(int index) { world().requestScene(index); }
 };
 
+// What `play` does for a scene script: the unlock on a level's last scene, then
+// the next scene of the level.
+void playNext(World& world, std::string_view script);
+
 // The waiting overlay some scenes open with, ending in a full-screen advert.
 struct AdvertBreak {
     Object* Obj = nullptr;  // the overlay

@@ -115,7 +115,7 @@ Object* World::tryFind(std::string_view name) {
     auto it = byName_.find(std::string(name));
     if (it != byName_.end())
         for (Object* o : it->second)
-            if (!o->pendingDestroy_ && o->name == name && o->activeInHierarchy()) return o;
+            if (o->name == name && o->activeInHierarchy()) return o;  // still there until the frame ends
     return nullptr;
 }
 
@@ -347,7 +347,8 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
 
     // 3. press / drag / release
     if (pressNow) dispatchPress(pressAt);
-    if (held_) dispatchDrag();
+    // The frame of the release has no drag step: the pointer is no longer held.
+    if (held_ && !releaseNow) dispatchDrag();
     if (releaseNow) {
         pointer_ = releaseAt;
         dispatchRelease();

@@ -1,0 +1,269 @@
+// The frame: input routing, triggers, timed calls, routines, destroys, scene files.
+#include <gtest/gtest.h>
+
+#include "platform/keyed_tween.h"
+#include "platform/log.h"
+#include "platform/scene_file.h"
+#include "platform/world.h"
+
+namespace sprinkle {
+namespace {
+
+// A behaviour that writes down what happens to it.
+class Probe : public BehaviourOf<Probe> {
+public:
+    static constexpr const char* kName = "Probe";
+    static void reflect(Reflect<Probe>& r) {
+        r.method("Ping", &Probe::Ping);
+        r.method("Add", &Probe::Add);
+        r.field("other", &Probe::other);
+        r.field("label", &Probe::label);
+        r.field("speed", &Probe::speed);
+    }
+    void start() override { events.push_back("start"); }
+    void onPress(const Pointer& p) override { events.push_back("press"); }
+    void onDrag(const Pointer& p) override { events.push_back("drag"); lastDrag = p.world; }
+    void onRelease(const Pointer&) override { events.push_back("release"); }
+    void onTriggerEnter(Object& o) override { events.push_back("enter " + o.name); }
+    void Ping() {
+        events.push_back("ping@" + std::to_string(world().frame()));
+        ++pings;
+    }
+    static inline int pings = 0;
+    void Add(int n) { sum += n; }
+    std::vector<std::string> events;
+    Vec3 lastDrag{};
+    int sum = 0;
+    Object* other = nullptr;
+    std::string label;
+    float speed = 0;
+};
+
+struct WorldTest : ::testing::Test {
+    Platform platform;
+    World w{platform};
+    void SetUp() override {
+        setLogQuiet(true);
+        Probe::registerClass();
+    }
+    Object& box(const char* name, Vec3 at, int order, Vec2 size = {1, 1}) {
+        Object& o = w.create(name);
+        o.localPosition = at;
+        o.add<Sprite>().order = order;
+        o.add<BoxCollider>().size = size;
+        return o;
+    }
+    void frame(std::vector<InputEvent> e = {}) { w.step(1.f / 60, e); }
+    InputEvent at(InputEvent::Kind k, float x, float y) { return {k, w.worldToView({x, y, 0})}; }
+};
+
+TEST_F(WorldTest, PressGoesToTheTopmostEnabledColliderThenDragsEveryFrameUntilRelease) {
+    Object& low = box("low", {0, 0, 0}, 1);
+    Object& high = box("high", {0.2f, 0, 0}, 5);
+    Object& off = box("off", {0, 0, -1}, 9);
+    off.get<BoxCollider>()->enabled = false;
+    auto& pl = low.add<Probe>();
+    auto& ph = high.add<Probe>();
+    frame();
+    frame({at(InputEvent::Kind::Down, 0.1f, 0)});
+    frame();
+    frame({at(InputEvent::Kind::Move, 2, 1)});
+    frame({at(InputEvent::Kind::Up, 2, 1)});
+    frame();
+    EXPECT_EQ(ph.events, (std::vector<std::string>{"start", "press", "drag", "drag", "drag", "release"}));
+    // A tap within one frame: press and release, no drag.
+    ph.events.clear();
+    frame({at(InputEvent::Kind::Down, 0.3f, 0), at(InputEvent::Kind::Up, 0.3f, 0)});
+    EXPECT_EQ(ph.events, (std::vector<std::string>{"press", "release"}));
+    EXPECT_EQ(pl.events, (std::vector<std::string>{"start"}));
+    EXPECT_FLOAT_EQ(ph.lastDrag.x, 2);
+}
+
+TEST_F(WorldTest, SameOrderPrefersTheNearerObjectAndASecondPointerIsIgnored) {
+    Object& far = box("far", {0, 0, 2}, 3);
+    Object& near = box("near", {0, 0, -2}, 3);
+    auto& pf = far.add<Probe>();
+    auto& pn = near.add<Probe>();
+    frame();
+    frame({at(InputEvent::Kind::Down, 0, 0), at(InputEvent::Kind::Down, 5, 5)});
+    EXPECT_EQ(pn.events.back(), "drag");
+    EXPECT_EQ(pf.events, (std::vector<std::string>{"start"}));
+    EXPECT_EQ(w.pressedObject(), &near);
+}
+
+TEST_F(WorldTest, ButtonsFireOnPressOnlyWhileEnabledAndPassTheirNumber) {
+    Object& script = w.create("menu");
+    auto& p = script.add<Probe>();
+    w.sceneName = "menu";
+    Object& b = box("b", {3, 0, 0}, 1);
+    Button& btn = b.add<Button>();
+    btn.method = "Add";
+    btn.hasArg = true;
+    btn.arg = 4;
+    frame();
+    frame({at(InputEvent::Kind::Down, 3, 0)});
+    EXPECT_EQ(p.sum, 4);  // on the way down, no release needed
+    frame({at(InputEvent::Kind::Up, 3, 0)});
+    btn.enabled = false;
+    frame({at(InputEvent::Kind::Down, 3, 0)});
+    frame({at(InputEvent::Kind::Up, 3, 0)});
+    EXPECT_EQ(p.sum, 4);
+}
+
+TEST_F(WorldTest, TriggerEnterIsReportedOnceToBothObjects) {
+    Object& area = box("area", {0, 0, 0}, 0, {2, 2});
+    area.get<BoxCollider>()->trigger = true;
+    Object& item = box("item", {5, 0, 0}, 0);
+    auto& pa = area.add<Probe>();
+    auto& pi = item.add<Probe>();
+    frame();
+    item.localPosition = {0.5f, 0, 0};
+    frame();
+    frame();
+    item.localPosition = {0.7f, 0, 0};
+    frame();
+    EXPECT_EQ(std::count(pa.events.begin(), pa.events.end(), "enter item"), 1);
+    EXPECT_EQ(std::count(pi.events.begin(), pi.events.end(), "enter area"), 1);
+    // A disabled collider neither enters again nor is pressed.
+    item.localPosition = {5, 0, 0};
+    frame();
+    item.get<BoxCollider>()->enabled = false;
+    item.localPosition = {0, 0, 0};
+    frame();
+    EXPECT_EQ(std::count(pa.events.begin(), pa.events.end(), "enter item"), 1);
+}
+
+TEST_F(WorldTest, TimedCallsRunAfterTheirDelayAndTwiceWhenScheduledTwice) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    frame();
+    w.invoke(p, "Ping", 0.1f);
+    w.invoke(p, "Ping", 0.1f);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_TRUE(p.events.size() == 1);
+    for (int i = 0; i < 2; ++i) frame();
+    ASSERT_EQ(p.events.size(), 3u);
+    EXPECT_EQ(p.events[1], p.events[2]);  // the same frame
+    long faults = faultCount();
+    w.invoke(p, "NoSuchStep", 0);
+    EXPECT_EQ(faultCount(), faults + 1);
+}
+
+TEST_F(WorldTest, CallsAndRoutinesEndWithTheirObject) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    int steps = 0;
+    Probe::pings = 0;
+    frame();
+    w.startRoutine(p, [&](int) { ++steps; return 0.f; });
+    w.invoke(p, "Ping", 0.2f);
+    frame();
+    EXPECT_EQ(steps, 2);  // step 0 at once, step 1 on the next frame
+    w.destroy(o);
+    EXPECT_NE(w.tryFind("o"), nullptr);  // gone at the end of the frame
+    frame();
+    int before = steps;
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(steps, before);
+    EXPECT_EQ(Probe::pings, 0);  // its timed call went with it
+    EXPECT_EQ(w.tryFind("o"), nullptr);
+}
+
+TEST_F(WorldTest, LookupFindsActiveObjectsOnlyAndAMissOnlyFaults) {
+    Object& a = w.create("twin");
+    Object& b = w.create("twin");
+    a.setActive(false);
+    EXPECT_EQ(&w.find("twin"), &b);
+    Object& parent = w.create("parent");
+    b.setParent(&parent);
+    parent.setActive(false);
+    long faults = faultCount();
+    Object& missing = w.find("twin");
+    EXPECT_TRUE(missing.isNull());
+    EXPECT_EQ(faultCount(), faults + 1);
+    missing.sprite().setAlpha(1);  // harmless
+    missing.setPosition({1, 2, 3});
+    w.keyed().moveTo(missing, {{"x", 3.f}});
+    frame();
+}
+
+TEST_F(WorldTest, ReparentKeepsTheWorldPositionAndCopiesAreIndependent) {
+    Object& cart = w.create("cart");
+    cart.localPosition = {4, 1, 0};
+    cart.localScale = {2, 2, 1};
+    Object& item = w.create("item");
+    item.localPosition = {5, 2, 0};
+    item.add<Sprite>().order = 3;
+    item.setParent(&cart);
+    EXPECT_NEAR(item.position().x, 5, 1e-5);
+    EXPECT_NEAR(item.localPosition.x, 0.5f, 1e-5);
+    Object& copy = w.copy(item, "item2", {0, 0, 0});
+    EXPECT_EQ(copy.get<Sprite>()->order, 3);
+    copy.get<Sprite>()->order = 9;
+    EXPECT_EQ(item.get<Sprite>()->order, 3);
+    EXPECT_EQ(&w.find("item2"), &copy);
+}
+
+struct SceneFileTest : WorldTest {
+    SceneLoadResult load(const std::string& text) { return loadSceneText(w, text, "test.json"); }
+};
+
+TEST_F(SceneFileTest, ObjectsComponentsFieldsAndPrefabsComeFromTheFile) {
+    auto r = load(R"({
+      // comments are fine
+      "scene": "demo",
+      "prefabs": { "thing": { "tag": "goods", "sprite": { "picture": "ui/next", "order": 4 } } },
+      "objects": [
+        { "name": "demo", "behaviours": [ { "type": "Probe", "fields": { "other": "b", "label": "hi", "speed": 2.5 } } ] },
+        { "name": "a", "prefab": "thing", "position": [1, 2], "sprite": { "alpha": 0 } },
+        { "name": "b", "active": false, "children": [ { "name": "c", "position": [1, 0, 3] } ] },
+        { "name": "go", "sprite": { "picture": "ui/next" }, "button": { "method": "Add", "arg": 2 } }
+      ] })");
+    ASSERT_TRUE(r.ok) << r.message();
+    Object* a = w.findAny("a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->tag, "goods");
+    EXPECT_EQ(a->get<Sprite>()->order, 4);
+    EXPECT_EQ(a->get<Sprite>()->color.a, 0);
+    EXPECT_NEAR(a->get<Sprite>()->natural.x, 1.7f, 0.3f);
+    auto* p = w.findAny("demo")->get<Probe>();
+    EXPECT_EQ(p->other, w.findAny("b"));
+    EXPECT_EQ(p->label, "hi");
+    EXPECT_FLOAT_EQ(p->speed, 2.5f);
+    EXPECT_EQ(w.tryFind("c"), nullptr);  // under an inactive parent
+    EXPECT_TRUE(w.findAny("go")->get<BoxCollider>());  // buttons get a collider
+}
+
+TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"scene":"s","objects":[{"name":"x","spirte":{}}]})", "test.json: object \"x\": key \"spirte\": unknown key"},
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"ui/nope"}}]})",
+         "test.json: object \"x\": key \"sprite.picture\": no picture"},
+        {R"({"scene":"s","objects":[{"name":"x","position":[1,"a"]}]})", "test.json: object \"x\": key \"position\": expected numbers"},
+        {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe","fields":{"nope":1}}]}]})",
+         "test.json: object \"s\": key \"Probe.nope\": unknown field of Probe"},
+        {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe","fields":{"other":"ghost"}}]}]})",
+         "test.json: object \"s\": key \"Probe.other\": no object \"ghost\""},
+        {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe"}]},{"name":"b","button":{"method":"Pong"}}]})",
+         "test.json: object \"b\": key \"button.method\": \"s\" has no method \"Pong\""},
+        {R"({"scene":"s","objects":[{"name":"x","behaviours":[{"type":"Nobody"}]}]})",
+         "test.json: object \"x\": key \"behaviours[0].type\": unknown component \"Nobody\""},
+        {R"({"scene":"s","objects":[{"name":"x","prefab":"p"}]})", "test.json: object \"x\": key \"prefab\": no prefab \"p\""},
+        {R"({"scene":"s","objects":[{"position":[0,0]}]})", "test.json: key \"objects[0]\": object without a \"name\""},
+        {R"({"scene": "s", "objects": [ }")", "test.json: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        auto r = load(c.text);
+        EXPECT_FALSE(r.ok) << c.text;
+        ASSERT_FALSE(r.errors.empty()) << c.text;
+        EXPECT_EQ(r.errors[0].rfind(c.error, 0), 0u) << r.errors[0];
+    }
+    EXPECT_TRUE(w.objects().empty());  // nothing half-made stays behind
+}
+
+}  // namespace
+}  // namespace sprinkle
