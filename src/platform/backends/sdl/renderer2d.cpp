@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/assets.h"
@@ -42,6 +43,12 @@ int textBucketFor(float px) {
 Uint8 byte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 Uint32 packRgba(Color c) {
     return Uint32(byte(c.r)) << 24 | Uint32(byte(c.g)) << 16 | Uint32(byte(c.b)) << 8 | byte(c.a);
+}
+
+// Broken pictures are reported once per run, however many renderers meet them.
+void reportPicture(const std::string& path, const std::string& why) {
+    static std::set<std::string> told;
+    if (told.insert(path).second) fault("cannot draw picture " + path + " (" + why + "); a placeholder box is drawn");
 }
 
 float frac(float v) { return v - std::floor(v); }
@@ -91,12 +98,19 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer) : r_(renderer) {
         if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
         SDL_FreeSurface(s);
     }
+    // The software renderer samples geometry without filtering; it keeps the
+    // per-quad copies, which it smooths. GPU renderers batch.
+    SDL_RendererInfo info{};
+    batching_ = SDL_GetRendererInfo(r_, &info) == 0 && std::string_view(info.name) != "software";
     refreshLayout();
 }
 
 Renderer2D::~Renderer2D() {
     for (auto& [path, p] : pictures_)
-        for (auto& [b, t] : p.buckets) SDL_DestroyTexture(t);
+        for (auto* m : {&p.buckets, &p.solo})
+            for (auto& [b, t] : *m)
+                if (t.own) SDL_DestroyTexture(t.tex);
+    for (auto& pg : pages_) SDL_DestroyTexture(pg.tex);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
@@ -136,7 +150,7 @@ Renderer2D::Picture& Renderer2D::picture(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         p.broken = true;
-        fault("cannot draw picture " + path + " (missing); a placeholder box is drawn");
+        reportPicture(path, "missing");
         return p;
     }
     std::stringstream ss;
@@ -149,64 +163,110 @@ Renderer2D::Picture& Renderer2D::picture(const std::string& path) const {
     return p;
 }
 
-SDL_Texture* Renderer2D::rasterise(Picture& p, const std::string& path, int bucket) const {
-    if (auto it = p.buckets.find(bucket); it != p.buckets.end()) return it->second;
+constexpr int kPage = 2048, kCellMax = 512, kPad = 2;
+
+// Shelf packing: small pictures share pages so neighbouring quads can batch.
+Renderer2D::Raster Renderer2D::place(SDL_Surface* s) const {
+    Raster out;
+    if (!batching_ || s->w > kCellMax || s->h > kCellMax) return out;
+    auto fits = [&](Page& pg) {
+        if (pg.x + s->w + kPad > kPage) {
+            pg.y += pg.shelf + kPad;
+            pg.x = kPad;
+            pg.shelf = 0;
+        }
+        return pg.y + s->h + kPad <= kPage;
+    };
+    Page* pg = pages_.empty() ? nullptr : &pages_.back();
+    if (!pg || !fits(*pg)) {
+        Page fresh;
+        fresh.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
+        if (!fresh.tex) return out;
+        std::vector<Uint32> clear(size_t(kPage) * kPage, 0);
+        SDL_UpdateTexture(fresh.tex, nullptr, clear.data(), kPage * 4);
+        SDL_SetTextureBlendMode(fresh.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(fresh.tex, SDL_ScaleModeLinear);
+        fresh.x = fresh.y = kPad;
+        pages_.push_back(fresh);
+        pg = &pages_.back();
+    }
+    SDL_Surface* px = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (!px) return out;
+    SDL_Rect at{pg->x, pg->y, s->w, s->h};
+    SDL_UpdateTexture(pg->tex, &at, px->pixels, px->pitch);
+    SDL_FreeSurface(px);
+    pg->x += s->w + kPad;
+    pg->shelf = std::max(pg->shelf, s->h);
+    out.tex = pg->tex;
+    out.area = at;
+    out.texW = out.texH = float(kPage);
+    return out;
+}
+
+Renderer2D::Raster Renderer2D::rasterise(Picture& p, const std::string& path, int bucket, bool solo) const {
+    auto& cache = solo ? p.solo : p.buckets;
+    if (auto it = cache.find(bucket); it != cache.end()) return it->second;
     float k = bucket / std::max(p.w, p.h);
     int w = std::max(1, int(std::lround(p.w * k))), h = std::max(1, int(std::lround(p.h * k)));
     SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), int(p.svg.size()));
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
-    SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r_, s) : nullptr;
-    if (s) SDL_FreeSurface(s);
-    if (!t) {
-        p.broken = true;
-        fault("cannot draw picture " + path + " (" + IMG_GetError() + "); a placeholder box is drawn");
-        return nullptr;
+    Raster out;
+    if (s && !solo) out = place(s);
+    if (s && !out.tex) {
+        out.tex = SDL_CreateTextureFromSurface(r_, s);
+        out.own = true;
+        out.area = {0, 0, s->w, s->h};
+        out.texW = float(s->w);
+        out.texH = float(s->h);
+        if (out.tex) {
+            SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(out.tex, SDL_ScaleModeLinear);
+        }
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    p.buckets[bucket] = t;
+    if (s) SDL_FreeSurface(s);
+    if (!out.tex) {
+        p.broken = true;
+        reportPicture(path, IMG_GetError());
+        return out;
+    }
+    cache[bucket] = out;
     ++rasterised_;
-    return t;
+    return out;
 }
 
-SDL_Texture* Renderer2D::pictureTexture(const std::string& path, float needW, float needH, float* tw,
-                                        float* th) const {
+Renderer2D::Raster Renderer2D::pictureTexture(const std::string& path, float needW, float needH, bool solo) const {
     Picture& p = picture(path);
-    if (p.broken) return nullptr;
+    if (p.broken) return {};
+    auto& cache = solo ? p.solo : p.buckets;
     // Long side wanted, in raster pixels, for the picture as shown.
     float f = std::max(std::abs(needW) / p.w, std::abs(needH) / p.h);
     int want = bucketFor(f * std::max(p.w, p.h));
-    SDL_Texture* t = nullptr;
-    if (p.buckets.empty()) {
+    if (cache.empty()) {
         // First sight: at least the picture's own size in this view, so a sprite that
         // pops in from scale 0 does not climb through every bucket on the way up.
         int natural = bucketFor(std::max(p.w, p.h) / 100.f * ppu_);
-        t = rasterise(p, path, std::max(want, natural));
-    } else {
-        auto it = p.buckets.lower_bound(want);
-        if (it == p.buckets.end()) t = rasterise(p, path, want);                 // larger than ever
-        else if (it->first <= want * 5 / 2 || p.buckets.size() >= 8) t = it->second;  // close enough
-        else t = rasterise(p, path, want);                                      // much smaller, kept
+        return rasterise(p, path, std::max(want, natural), solo);
     }
-    if (t && (tw || th)) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-        if (tw) *tw = float(w);
-        if (th) *th = float(h);
-    }
-    return t;
+    auto it = cache.lower_bound(want);
+    if (it == cache.end()) return rasterise(p, path, want, solo);                       // larger than ever
+    if (it->first <= want * 5 / 2 || cache.size() >= 8) return it->second;             // close enough
+    return rasterise(p, path, want, solo);                                              // much smaller, kept
 }
 
 // One picture as a rotated quad: clip part, repeats, and a wrapping texture shift.
 // Picture space has x right and y up, both 0..1 across the drawn area.
 void Renderer2D::drawQuad(const Quad& q) const {
     float aw = std::abs(q.w), ah = std::abs(q.h);
-    if (aw < 0.01f || ah < 0.01f || !q.tex) return;
+    if (aw < 0.01f || ah < 0.01f || !q.ras.tex) return;
+    SDL_Texture* tex = q.ras.tex;
+    const SDL_Rect& cell = q.ras.area;
     float a = q.tint.a;
     if (a <= 0.002f) return;
-    SDL_SetTextureColorMod(q.tex, byte(q.tint.r), byte(q.tint.g), byte(q.tint.b));
-    SDL_SetTextureAlphaMod(q.tex, byte(a));
+    if (!batching_) {
+        SDL_SetTextureColorMod(tex, byte(q.tint.r), byte(q.tint.g), byte(q.tint.b));
+        SDL_SetTextureAlphaMod(tex, byte(a));
+    }
 
     float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
     if (q.clipped) {
@@ -224,22 +284,65 @@ void Renderer2D::drawQuad(const Quad& q) const {
     for (const Seg& sv : vs) {
         for (const Seg& su : us) {
             SDL_Rect src;
-            src.x = int(std::floor(su.t0 * q.tw));
-            src.w = std::max(1, int(std::ceil(su.t1 * q.tw)) - src.x);
-            int top = int(std::floor((1 - sv.t1) * q.th));
+            src.x = int(std::floor(su.t0 * cell.w));
+            src.w = std::max(1, int(std::ceil(su.t1 * cell.w)) - src.x);
+            int top = int(std::floor((1 - sv.t1) * cell.h));
             src.y = top;
-            src.h = std::max(1, int(std::ceil((1 - sv.t0) * q.th)) - top);
+            src.h = std::max(1, int(std::ceil((1 - sv.t0) * cell.h)) - top);
+            src.x += cell.x;
+            src.y += cell.y;
             // Local pixels around the centre, y up; a flip mirrors the whole area.
             float x0 = (su.p0 / q.repeat.x - 0.5f) * aw, x1 = (su.p1 / q.repeat.x - 0.5f) * aw;
             float y0 = (sv.p0 / q.repeat.y - 0.5f) * ah, y1 = (sv.p1 / q.repeat.y - 0.5f) * ah;
             if (fx) std::tie(x0, x1) = std::pair(-x1, -x0);
             if (fy) std::tie(y0, y1) = std::pair(-y1, -y0);
             SDL_FRect dst{q.centre.x + x0, q.centre.y - y1, x1 - x0, y1 - y0};
+            if (batching_) {
+                batch(q, src, dst, fx, fy);
+                continue;
+            }
             SDL_FPoint pivot{q.centre.x - dst.x, q.centre.y - dst.y};
-            SDL_RenderCopyExF(r_, q.tex, &src, &dst, q.angle, &pivot, SDL_RendererFlip(flip));
+            SDL_RenderCopyExF(r_, tex, &src, &dst, q.angle, &pivot, SDL_RendererFlip(flip));
             ++drawCalls_;
         }
     }
+}
+
+// Quads in a row that share a texture go out as one geometry call: a burst of
+// 400 particles is one draw instead of 400. Tints ride on the vertex colours.
+void Renderer2D::batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const {
+    if (q.ras.tex != batchTex_) {
+        flush();
+        batchTex_ = q.ras.tex;
+    }
+    float tw = q.ras.texW, th = q.ras.texH;
+    float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
+    if (fx) std::swap(u0, u1);
+    if (fy) std::swap(v0, v1);
+    float rad = q.angle / kRadToDeg, c = std::cos(rad), s = std::sin(rad);
+    SDL_Color col{byte(q.tint.r), byte(q.tint.g), byte(q.tint.b), byte(q.tint.a)};
+    auto corner = [&](float x, float y, float u, float v) {
+        float dx = x - q.centre.x, dy = y - q.centre.y;
+        verts_.push_back({{q.centre.x + dx * c - dy * s, q.centre.y + dx * s + dy * c}, col, {u, v}});
+    };
+    int base = int(verts_.size());
+    corner(dst.x, dst.y, u0, v0);
+    corner(dst.x + dst.w, dst.y, u1, v0);
+    corner(dst.x + dst.w, dst.y + dst.h, u1, v1);
+    corner(dst.x, dst.y + dst.h, u0, v1);
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+}
+
+void Renderer2D::flush() const {
+    if (batchTex_ && !indices_.empty()) {
+        SDL_SetTextureColorMod(batchTex_, 255, 255, 255);
+        SDL_SetTextureAlphaMod(batchTex_, 255);
+        SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
+        ++drawCalls_;
+    }
+    verts_.clear();
+    indices_.clear();
+    batchTex_ = nullptr;
 }
 
 void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) const {
@@ -270,10 +373,10 @@ void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) cons
         auto it = world.materialOffsets.find(s.material);
         if (it != world.materialOffsets.end()) q.offset = it->second;
     }
-    q.tex = pictureTexture(path, needW, needH, &q.tw, &q.th);
-    if (!q.tex) {
-        q.tex = placeholder_;
-        q.tw = q.th = 4;
+    bool solo = q.repeat.x != 1 || q.repeat.y != 1 || !s.material.empty();
+    q.ras = pictureTexture(path, needW, needH, solo);
+    if (!q.ras.tex) {
+        q.ras = placeholderRaster();
         q.tint = {1, 1, 1, 1};
         q.offset = {};
     }
@@ -287,18 +390,15 @@ void Renderer2D::drawParticles(World& world, const Object& o, const ParticleSyst
     float aspectW = pic.w / std::max(pic.w, pic.h), aspectH = pic.h / std::max(pic.w, pic.h);
     // One raster for the whole system, at its largest particle.
     float biggest = std::max(ps.settings.sizeStart * 1.3f, ps.settings.sizeEnd) * ppu_;
-    float tw = 4, th = 4;
-    SDL_Texture* tex = pictureTexture(path, biggest * aspectW, biggest * aspectH, &tw, &th);
-    if (!tex) tex = placeholder_, tw = th = 4;
+    Raster ras = pictureTexture(path, biggest * aspectW, biggest * aspectH);
+    if (!ras.tex) ras = placeholderRaster();
     for (const Particle& p : ps.live) {
         float t = p.life > 0 ? std::clamp(p.age / p.life, 0.f, 1.f) : 1.f;
         float size = lerp(p.size, p.size1, t) * ppu_;
         Color c = p.color;
         if (t > 0.7f) c.a *= (1 - t) / 0.3f;
         Quad q{};
-        q.tex = tex;
-        q.tw = tw;
-        q.th = th;
+        q.ras = ras;
         q.centre = toPixel(p.pos);
         q.w = size * aspectW;
         q.h = size * aspectH;
@@ -428,6 +528,7 @@ void Renderer2D::drawTextAt(const std::string& text, SDL_FPoint anchor, float le
     SDL_FRect dst{anchor.x - ax, anchor.y - ah / 2, aw, ah};
     SDL_FPoint pivot{ax, ah / 2};
     int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+    flush();
     SDL_SetTextureColorMod(t->tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(t->tex, byte(color.a));
     SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, angle, &pivot, SDL_RendererFlip(flip));
@@ -449,9 +550,10 @@ void Renderer2D::drawPicture(const std::string& collection, const std::string& p
     q.w = size.x * ppu_;
     q.h = size.y * ppu_;
     q.tint = tint;
-    q.tex = pictureTexture(path, q.w, q.h, &q.tw, &q.th);
-    if (!q.tex) q.tex = placeholder_, q.tw = q.th = 4, q.tint = {};
+    q.ras = pictureTexture(path, q.w, q.h);
+    if (!q.ras.tex) q.ras = placeholderRaster(), q.tint = {};
     drawQuad(q);
+    flush();
 }
 
 void Renderer2D::drawText(const std::string& text, Vec2 viewAnchor, float letterHeight, Color color,
@@ -523,6 +625,7 @@ void Renderer2D::draw(World& world) {
             case 2: drawParticles(world, *it.o, *static_cast<const ParticleSystem*>(it.c)); break;
         }
     }
+    flush();
     SDL_RenderSetClipRect(r_, nullptr);
     if (overlay) overlay(r_, *this);
     trimTextCache();

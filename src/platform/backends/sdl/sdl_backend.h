@@ -50,17 +50,31 @@ public:
                   float outlineWidth = 0) const;
 
     SDL_Renderer* sdl() const { return r_; }
-    // Counters for checks and the frame-time probe.
+    // Counters for checks and the frame-time probe; batching joins quads that share a texture.
+    bool batching() const { return batching_; }
+    void setBatching(bool on) { flush(); batching_ = on; }
     long rasterised() const { return rasterised_; }
     int drawCalls() const { return drawCalls_; }
     static constexpr SDL_Color kBars{0x2b, 0x1d, 0x26, 0xff};
 
 private:
+    // A rasterised picture: a texture of its own, or a cell of a shared atlas page.
+    struct Raster {
+        SDL_Texture* tex = nullptr;
+        SDL_Rect area{};
+        float texW = 1, texH = 1;
+        bool own = false;
+    };
+    struct Page {
+        SDL_Texture* tex = nullptr;
+        int x = 0, y = 0, shelf = 0;
+    };
     struct Picture {
         bool loaded = false, broken = false;
         std::string svg;      // file bytes, kept to rasterise other sizes
         float w = 100, h = 100;  // SVG pixels
-        std::map<int, SDL_Texture*> buckets;  // long side in pixels -> texture
+        std::map<int, Raster> buckets;  // long side in pixels -> raster (atlas allowed)
+        std::map<int, Raster> solo;     // for repeats and scrolling: edges must not bleed
     };
     struct TextKey {
         std::string text;
@@ -77,8 +91,7 @@ private:
         long lastUsed = 0;
     };
     struct Quad {
-        SDL_Texture* tex;
-        float tw, th;
+        Raster ras;
         SDL_FPoint centre;   // output pixels
         float w, h;          // signed output pixels; negative flips
         float angle;         // SDL degrees (clockwise)
@@ -91,10 +104,13 @@ private:
 
     Picture& picture(const std::string& path) const;
     // The texture for a picture shown `needW` x `needH` output pixels; nullptr = broken.
-    SDL_Texture* pictureTexture(const std::string& path, float needW, float needH, float* tw = nullptr,
-                                float* th = nullptr) const;
-    SDL_Texture* rasterise(Picture& p, const std::string& path, int bucket) const;
+    Raster pictureTexture(const std::string& path, float needW, float needH, bool solo = false) const;
+    Raster rasterise(Picture& p, const std::string& path, int bucket, bool solo) const;
+    Raster place(SDL_Surface* s) const;  // into an atlas page; tex null when it does not fit
+    Raster placeholderRaster() const { return {placeholder_, {0, 0, 4, 4}, 4, 4, false}; }
     void drawQuad(const Quad& q) const;
+    void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
+    void flush() const;
     void drawSprite(World& world, const Object& o, const Sprite& s) const;
     void drawTextMesh(const Object& o, const TextMesh& t) const;
     void drawParticles(World& world, const Object& o, const ParticleSystem& ps) const;
@@ -116,9 +132,14 @@ private:
     mutable std::unordered_map<std::string, Picture> pictures_;
     mutable std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     mutable std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    mutable std::vector<Page> pages_;
     mutable std::string fontPath_;
     mutable bool fontLooked_ = false;
     SDL_Texture* placeholder_ = nullptr;
+    bool batching_ = false;
+    mutable SDL_Texture* batchTex_ = nullptr;
+    mutable std::vector<SDL_Vertex> verts_;
+    mutable std::vector<int> indices_;
 };
 
 // Sound, links and quitting on a desktop or phone, through SDL_mixer and SDL.
