@@ -1,0 +1,73 @@
+// The game as a program: replays reproduce a run, recordings replay, bad files stop it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunTest : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sprinkle-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int run(const std::string& args) {
+        std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --data-dir " + (dir / "data").string() + " " + args +
+                          " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+const std::string kDev = std::string("--scene-file ") + SPRINKLE_TEST_DIR "/fixtures/devscene.json";
+
+TEST_F(RunTest, AReplayReproducesTheRunAndARecordingReplaysIt) {
+    std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay --seconds 6";
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "a.jsonl").string() + " --record " + (dir / "rec.txt").string()), 0)
+        << read(dir / "err.txt");
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "b.jsonl").string()), 0);
+    ASSERT_EQ(run(kDev + " --seconds 6 --replay " + (dir / "rec.txt").string() + " --trace " + (dir / "c.jsonl").string()), 0)
+        << read(dir / "err.txt");
+    std::string a = read(dir / "a.jsonl");
+    EXPECT_EQ(a, read(dir / "b.jsonl"));
+    EXPECT_EQ(a, read(dir / "c.jsonl"));
+    EXPECT_NE(a.find("\" Cake debug\""), std::string::npos);
+    EXPECT_NE(a.find("\" Dev scene done \""), std::string::npos);
+    EXPECT_EQ(a.find("\"fault\""), std::string::npos);
+}
+
+TEST_F(RunTest, ABadSceneFileNamesFileObjectAndKeyAndExitsNonZero) {
+    std::ofstream(dir / "bad.json") << R"({"scene":"bad","objects":[{"name":"cake","sprite":{"picture":"ui/next","ordr":3}}]})";
+    EXPECT_EQ(run("--scene-file " + (dir / "bad.json").string() + " --frames 1"), 2);
+    std::string err = read(dir / "err.txt");
+    EXPECT_NE(err.find("bad.json: object \"cake\": key \"sprite.ordr\": unknown key"), std::string::npos) << err;
+}
+
+TEST_F(RunTest, ABadReplayLineIsReportedWithItsLine) {
+    std::ofstream(dir / "bad.replay") << "0.5 down 1 1\n0.6 jump 1 1\n";
+    EXPECT_EQ(run(kDev + " --replay " + (dir / "bad.replay").string()), 2);
+    EXPECT_NE(read(dir / "err.txt").find("bad.replay:2"), std::string::npos) << read(dir / "err.txt");
+}
+
+TEST_F(RunTest, HeadlessScreenshotIsAPicture) {
+    ASSERT_EQ(run(kDev + " --seconds 1 --screenshot " + (dir / "shot.png").string()), 0) << read(dir / "err.txt");
+    std::string png = read(dir / "shot.png");
+    ASSERT_GT(png.size(), 10000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+}  // namespace
