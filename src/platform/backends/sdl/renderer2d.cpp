@@ -98,8 +98,8 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer) : r_(renderer) {
         if (placeholder_) SDL_SetTextureScaleMode(placeholder_, SDL_ScaleModeNearest);
         SDL_FreeSurface(s);
     }
-    // The software renderer samples geometry without filtering; it keeps the
-    // per-quad copies, which it smooths. GPU renderers batch.
+    // GPU renderers batch; the software renderer (offscreen PNGs) keeps plain
+    // per-quad copies, where batching buys nothing.
     SDL_RendererInfo info{};
     batching_ = SDL_GetRendererInfo(r_, &info) == 0 && std::string_view(info.name) != "software";
     refreshLayout();
