@@ -30,6 +30,26 @@ World::World(Platform& platform, Store* store) : platform_(platform), store_(sto
     if (!gCurrent) gCurrent = this;
 }
 
+void World::refreshLists() {
+    if (!listsDirty_) return;
+    listsDirty_ = false;
+    behaviours_.clear();
+    animators_.clear();
+    spriteAnimators_.clear();
+    particleSystems_.clear();
+    colliders_.clear();
+    for (auto& o : objects_) {
+        for (auto& c : o->components_) {
+            Component* p = c.get();
+            if (auto* b = dynamic_cast<Behaviour*>(p)) behaviours_.push_back(b);
+            else if (auto* a = dynamic_cast<Animator*>(p)) animators_.push_back(a);
+            else if (auto* sa = dynamic_cast<SpriteAnimator*>(p)) spriteAnimators_.push_back(sa);
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(p)) particleSystems_.push_back(ps);
+            else if (auto* bc = dynamic_cast<BoxCollider*>(p)) colliders_.push_back(bc);
+        }
+    }
+}
+
 World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
     // Objects go first so that nothing refers to the engines while they are torn down.
@@ -146,15 +166,12 @@ Behaviour* World::attach(Object& o, std::string_view className) {
 }
 
 void World::componentAdded(Component& c) {
-    Object& o = c.object();
-    if (auto* ps = dynamic_cast<ParticleSystem*>(&c); ps && !ps->preset.empty() && ps->settings.picture == ParticlePreset{}.picture)
-        (void)ps;  // presets are read by the loader
+    listsDirty_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         // Objects that come with a scene are woken together by awakeAll.
         if (loading) return;
         b->awoken_ = true;
         b->awake();
-        (void)o;
     }
 }
 
@@ -171,6 +188,7 @@ void World::awakeAll() {
 }
 
 void World::componentRemoved(Component& c) {
+    garbage_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (b->awoken_ && b->enabled && b->object().activeInHierarchy()) b->onDisable();
         b->onDestroy();
@@ -225,16 +243,15 @@ void World::stopRoutines(Behaviour& b) {
 
 template <class F>
 void World::forEachBehaviour(F&& f) {
-    // Index-based: behaviours may add objects and components while we walk.
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-        Object* o = objects_[i].get();
-        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-        for (std::size_t k = 0; k < o->components_.size(); ++k) {
-            Component* c = o->components_[k].get();
-            if (c->removed_ || !c->enabled) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) f(*b);
-            if (o->pendingDestroy_) break;
-        }
+    refreshLists();
+    // By index over a size fixed now: behaviours added meanwhile wait for the next frame.
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->removed_ || !b->enabled) continue;
+        Object& o = *b->owner_;
+        if (o.pendingDestroy_ || !o.activeInHierarchy()) continue;
+        f(*b);
     }
 }
 
@@ -326,23 +343,20 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     }
 
     // 2. starts
-    {
-        std::vector<Behaviour*> starting;
-        for (auto& o : objects_) {
-            if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-            for (auto& c : o->components_)
-                if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->started_ && !c->removed_ && c->enabled)
-                    starting.push_back(b);
+    refreshLists();
+    scratch_.clear();
+    for (Behaviour* b : behaviours_)
+        if (!b->started_ && !b->removed_ && b->enabled && !b->owner_->pendingDestroy_ && b->owner_->activeInHierarchy())
+            scratch_.push_back(b);
+    for (std::size_t i = 0; i < scratch_.size(); ++i) {
+        Behaviour* b = scratch_[i];
+        if (b->removed() || b->started_) continue;
+        if (!b->awoken_) {
+            b->awoken_ = true;
+            b->awake();
         }
-        for (Behaviour* b : starting) {
-            if (b->removed() || b->started_) continue;
-            if (!b->awoken_) {
-                b->awoken_ = true;
-                b->awake();
-            }
-            b->started_ = true;
-            b->start();
-        }
+        b->started_ = true;
+        b->start();
     }
 
     // 3. press / drag / release
@@ -365,11 +379,11 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     tweens_->update(dt);
     keyed_->update(dt);
     runParticles(dt);
-    for (auto& o : objects_) {
-        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-        if (auto* a = o->get<Animator>()) a->advance(dt);
-        if (auto* s = o->get<SpriteAnimator>()) s->advance(dt);
-    }
+    refreshLists();
+    for (Animator* a : animators_)
+        if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
+    for (SpriteAnimator* a : spriteAnimators_)
+        if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
     runTriggers();
     flushDestroys();
     gCurrent = previous ? previous : this;
@@ -428,29 +442,23 @@ void World::dispatchRelease() {
 void World::runTimedCalls() {
     if (timed_.empty()) return;
     // Only calls due now; calls scheduled by these run on a later frame at the earliest.
-    std::vector<TimedCall> due;
+    due_.clear();
     for (auto& t : timed_)
-        if (t.target && t.due <= time_ + 1e-9) due.push_back(t);
-    if (due.empty()) {
-        std::erase_if(timed_, [](const TimedCall& t) { return !t.target; });
-        return;
-    }
+        if (t.target && t.due <= time_ + 1e-9) due_.push_back(t);
+    if (due_.empty()) return;
     std::erase_if(timed_, [&](const TimedCall& t) { return !t.target || t.due <= time_ + 1e-9; });
-    std::sort(due.begin(), due.end(), [](const TimedCall& a, const TimedCall& b) {
+    std::sort(due_.begin(), due_.end(), [](const TimedCall& a, const TimedCall& b) {
         return a.due != b.due ? a.due < b.due : a.seq < b.seq;
     });
+    auto due = std::move(due_);
+    due_.clear();
     for (auto& t : due) {
         // The target may have gone while earlier calls ran.
-        bool alive = false;
-        for (auto& o : objects_) {
-            if (o->pendingDestroy_) continue;
-            for (auto& c : o->components_)
-                if (c.get() == t.target && !c->removed_) alive = true;
-            if (alive) break;
-        }
-        if (!alive) continue;
+        if (!t.target || t.target->removed_) continue;
         if (const MethodInfo* m = t.target->info().method(t.method)) m->call(*t.target, 0);
     }
+    due_ = std::move(due);
+    due_.clear();
 }
 
 void World::runRoutines() {
@@ -476,51 +484,40 @@ void World::runRoutines() {
 }
 
 void World::runParticles(float dt) {
-    for (auto& o : objects_) {
-        if (o->pendingDestroy_) continue;
-        if (auto* ps = o->get<ParticleSystem>()) {
-            if (!ps->isPlaying()) continue;
-            ps->simulate(dt, random_);
-        }
-    }
+    refreshLists();
+    for (ParticleSystem* ps : particleSystems_)
+        if (!ps->removed_ && !ps->owner_->pendingDestroy_ && ps->isPlaying()) ps->simulate(dt, random_);
 }
 
 void World::runTriggers() {
-    struct Box {
-        Object* o;
-        BoxCollider* c;
-        float x0, y0, x1, y1;
-    };
-    std::vector<Box> boxes;
+    refreshLists();
     bool anyTrigger = false;
-    for (auto& up : objects_) {
-        Object* o = up.get();
-        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-        auto* c = o->get<BoxCollider>();
-        if (!c || !c->enabled) continue;
-        Box b{o, c, 0, 0, 0, 0};
-        c->worldBox(b.x0, b.y0, b.x1, b.y1);
-        boxes.push_back(b);
-        anyTrigger |= c->trigger;
-    }
+    for (BoxCollider* c : colliders_) anyTrigger |= c->trigger && c->enabled && !c->removed_;
     if (!anyTrigger) {
         overlaps_.clear();
         return;
     }
-    std::set<std::pair<unsigned long, unsigned long>> now;
-    std::vector<std::pair<Object*, Object*>> enters;
-    for (auto& t : boxes) {
+    boxes_.clear();
+    for (BoxCollider* c : colliders_) {
+        Object* o = c->owner_;
+        if (c->removed_ || !c->enabled || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        Box b{o, c, 0, 0, 0, 0};
+        c->worldBox(b.x0, b.y0, b.x1, b.y1);
+        boxes_.push_back(b);
+    }
+    overlapsNow_.clear();
+    enters_.clear();
+    for (auto& t : boxes_) {
         if (!t.c->trigger) continue;
-        for (auto& b : boxes) {
+        for (auto& b : boxes_) {
             if (b.o == t.o) continue;
             if (b.x1 < t.x0 || b.x0 > t.x1 || b.y1 < t.y0 || b.y0 > t.y1) continue;
             auto key = std::make_pair(std::min(t.o->id(), b.o->id()), std::max(t.o->id(), b.o->id()));
-            if (now.count(key)) continue;
-            now.insert(key);
-            if (!overlaps_.count(key)) enters.push_back({t.o, b.o});
+            if (!overlapsNow_.insert(key).second) continue;
+            if (!overlaps_.count(key)) enters_.push_back({t.o, b.o});
         }
     }
-    overlaps_ = std::move(now);
+    std::swap(overlaps_, overlapsNow_);
     auto tell = [](Object* self, Object* other) {
         if (self->pendingDestroy_) return;
         std::vector<Behaviour*> bs;
@@ -529,6 +526,7 @@ void World::runTriggers() {
         for (Behaviour* b : bs)
             if (!b->removed()) b->onTriggerEnter(*other);
     };
+    auto enters = enters_;
     for (auto& [t, o] : enters) {
         tell(t, o);
         tell(o, t);
@@ -556,8 +554,13 @@ void World::releaseObject(Object& o) {
 
 void World::flushDestroys() {
     // Components removed this frame are freed now.
-    for (auto& o : objects_) o->collectGarbage();
+    if (garbage_) {
+        for (auto& o : objects_) o->collectGarbage();
+        garbage_ = false;
+        listsDirty_ = true;
+    }
     if (destroyQueue_.empty()) return;
+    listsDirty_ = true;
     auto queue = std::move(destroyQueue_);
     destroyQueue_.clear();
     for (Object* o : queue) releaseObject(*o);

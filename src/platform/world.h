@@ -180,7 +180,7 @@ private:
     };
     std::vector<RoutineRun> routines_;
     std::vector<RoutineRun> newRoutines_;
-    std::set<std::pair<unsigned long, unsigned long>> overlaps_;
+    std::set<std::pair<unsigned long, unsigned long>> overlaps_, overlapsNow_;
 
     double time_ = 0;
     float dt_ = 0;
@@ -190,7 +190,25 @@ private:
     bool held_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;
-    std::vector<Component*> toStart_;
+    // Components by kind, rebuilt when components come or go, so that a frame
+    // walks only what it needs and allocates nothing.
+    void refreshLists();
+    bool listsDirty_ = true;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<Animator*> animators_;
+    std::vector<SpriteAnimator*> spriteAnimators_;
+    std::vector<ParticleSystem*> particleSystems_;
+    std::vector<BoxCollider*> colliders_;
+    bool garbage_ = false;  // some component was removed
+    std::vector<Behaviour*> scratch_;
+    struct Box {
+        Object* o;
+        BoxCollider* c;
+        float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes_;
+    std::vector<std::pair<Object*, Object*>> enters_;
+    std::vector<TimedCall> due_;
 };
 
 // The World of the frame now running (scene code reaches it through its behaviours).
