@@ -39,3 +39,32 @@ std::string userDataFolder() {
 }
 
 }  // namespace sprinkle
+
+#include <SDL_image.h>
+#include <map>
+
+namespace sprinkle {
+bool readPngStats(const std::string& png, ImageStats& out) {
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw) return false;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!s) return false;
+    out.width = s->w;
+    out.height = s->h;
+    std::map<Uint32, int> counts;
+    int samples = 0;
+    for (int y = 0; y < s->h; y += 4)
+        for (int x = 0; x < s->w; x += 4) {
+            Uint32 p = *reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4);
+            ++counts[p & 0xF0F0F0F0u];
+            ++samples;
+        }
+    SDL_FreeSurface(s);
+    out.distinctColours = int(counts.size());
+    int top = 0;
+    for (auto& [c, n] : counts) top = std::max(top, n);
+    out.topColourShare = samples ? double(top) / samples : 1;
+    return true;
+}
+}  // namespace sprinkle

@@ -31,3 +31,13 @@ bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int 
 std::string userDataFolder();
 
 }  // namespace sprinkle
+
+namespace sprinkle {
+// What a PNG holds, for tests that must tell a real picture from a blank one.
+struct ImageStats {
+    int width = 0, height = 0;
+    int distinctColours = 0;  // counted on a coarse grid, up to a few thousand
+    double topColourShare = 1; // the share of samples with the most common colour
+};
+bool readPngStats(const std::string& png, ImageStats& out);
+}  // namespace sprinkle

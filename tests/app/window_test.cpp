@@ -1,0 +1,83 @@
+// The real window under Xvfb: the game draws, and a mouse click through the X
+// server reaches a button.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+
+struct WindowTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("sprinkle-window-" + std::to_string(::getpid()));
+    std::string display = ":" + std::to_string(90 + ::getpid() % 100);
+    pid_t xvfb = -1;
+
+    void SetUp() override {
+        if (!have("Xvfb") || !have("xdotool")) {
+            if (std::getenv("CI")) FAIL() << "Xvfb and xdotool are needed (make setup installs them)";
+            GTEST_SKIP() << "Xvfb or xdotool missing";
+        }
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        xvfb = fork();
+        if (xvfb == 0) {
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", (char*)nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 50; ++i) {
+            if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    void TearDown() override {
+        if (xvfb > 0) kill(xvfb, SIGTERM);
+        fs::remove_all(dir);
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string game = env + SPRINKLE_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
+                       SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 6 --trace " + (dir / "t.jsonl").string() +
+                       " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    // Wait for the window, then click the star button (world (0, 3): 640, 144 in a 1280 x 720 window).
+    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
+    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
+    std::string win = read(dir / "win.txt");
+    win = win.substr(0, win.find('\n'));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::string click = env + "xdotool mousemove --window " + win + " 640 144 mousedown 1 sleep 0.1 mouseup 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    for (int i = 0; i < 100 && read(dir / "t.jsonl").find("\"bell\"") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string trace = read(dir / "t.jsonl");
+    EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"bell\""), std::string::npos) << trace << read(dir / "err.txt");
+    sprinkle::ImageStats st;
+    ASSERT_TRUE(sprinkle::readPngStats((dir / "shot.png").string(), st)) << read(dir / "err.txt");
+    EXPECT_EQ(st.width, 1280);
+    EXPECT_EQ(st.height, 720);
+    EXPECT_GT(st.distinctColours, 50);  // a real picture, not a blank frame
+    EXPECT_LT(st.topColourShare, 0.5);
+    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+}
+
+}  // namespace
