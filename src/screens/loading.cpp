@@ -1,0 +1,33 @@
+#include "screens/loading.h"
+
+#include "ads/mob_ads_network.h"
+#include "core/game_manager.h"
+#include "core/scene_list.h"
+
+namespace sprinkle {
+
+void loading::start() {
+    isOk = false;
+    invoke("MaskMove", 1);
+    if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
+}
+
+void loading::MaskMove() { isOk = true; }
+
+void loading::tick() {
+    if (!isOk) return;
+    Sprite& bar = find("bar").sprite();
+    if (bar.clip.w <= 1) {
+        bar.clip = {0, 0, bar.clip.w + 0.3f * deltaTime(), 1};
+        return;
+    }
+    isOk = false;
+    // Only levels 1 to 4 lead anywhere; any other choice leaves the bar full.
+    if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) loadScene(*first);
+    if (auto* ads = MobAdsNetwork::instance) {
+        ads->HideBanner();
+        ads->ShowInterstitial();
+    }
+}
+
+}  // namespace sprinkle

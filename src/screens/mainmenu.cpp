@@ -1,0 +1,112 @@
+#include "screens/mainmenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/mob_ads_network.h"
+#include "core/game_manager.h"
+#include "platform/log.h"
+#include "platform/store.h"
+
+namespace sprinkle {
+
+namespace {
+constexpr float kDialogAway = 10.6f;
+
+MobAdsNetwork* ads() { return MobAdsNetwork::instance; }
+}  // namespace
+
+void mainmenu::start() {
+    world().platform().setMultiTouch(false);
+    exitboxCheck = true;
+
+    tweens().moveTo(find("text"), {0.33f, 0.95f, 0}, 0.5f).ease("Linear").onComplete([this] {
+        tweens().localMoveTo(find("play"), {0, -2.24f, 1}, 0.7f).delay(0.1f).ease("InOutBack");
+        tweens().localMoveTo(find("rate"), {1.05f, -2.51f, 1}, 0.7f).delay(0.3f).ease("InOutBack");
+    });
+
+    Store& store = world().store();
+    if (!store.hasKey(PRIVACY) && start_Privacy) start_Privacy->setActive(true);
+
+    if (!world().platform().networkReachable()) return;
+    if (!store.hasKey(PRIVACY)) {
+        logLine("Not initialize");
+        return;
+    }
+    if (GameManager::Ads_Intialize) {
+        if (auto* a = ads()) a->InitializeAds();
+        GameManager::Ads_Intialize = false;
+        store.setInt(PRIVACY, 1);
+        logLine("initialize");
+    }
+    if (auto* a = ads()) a->showBanner();
+}
+
+void mainmenu::tick() {
+    if (world().backWentUp() && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
+        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease("OutElastic");
+        setButtons(false, false);
+    }
+    if (exitDim) {
+        // Dark while the dialog is in, clear once it has slid away.
+        float x = find("pop").position().x;
+        float a = std::clamp(1 - std::fabs(x) / kDialogAway, 0.f, 1.f);
+        exitDim->sprite().setAlpha(a);
+    }
+}
+
+void mainmenu::PrivacyOk() {
+    if (GameManager::Ads_Intialize) {
+        Store& store = world().store();
+        store.setInt(PRIVACY, 1);
+        store.setInt(AppConstants::ConsentSet, 1);
+        if (auto* a = ads()) a->InitializeAds();
+        logLine("initialize");
+        GameManager::Ads_Intialize = false;
+        if (auto* a = ads()) a->showBanner();
+    }
+    if (start_Privacy) start_Privacy->setActive(false);
+}
+
+void mainmenu::play() {
+    if (isActive(start_Privacy)) return;
+    loadScene(2);
+    if (auto* a = ads()) a->HideBanner();
+}
+
+void mainmenu::rate() { world().openUrl("market://details?id=" + rateUsLink); }
+
+void mainmenu::privacyBtn() {
+    if (isActive(start_Privacy)) return;
+    if (okBtnCheck) okBtnCheck->setActive(true);
+    setButtons(false, false);
+    if (privacypolicy) privacypolicy->setActive(true);
+    exitboxCheck = false;
+}
+
+void mainmenu::okBtn() {
+    if (privacypolicy) privacypolicy->setActive(false);
+    setButtons(true, true);
+    exitboxCheck = true;
+}
+
+void mainmenu::yes() { world().quit(); }
+
+void mainmenu::no() {
+    tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease("Linear").onComplete([this] { ButtonTrue(); });
+    find("privacybtn").button().enabled = true;
+    if (privacyBtnCheck) privacyBtnCheck->setActive(true);
+}
+
+void mainmenu::ButtonTrue() {
+    find("play").button().enabled = true;
+    find("rate").button().enabled = true;
+}
+
+void mainmenu::setButtons(bool privacy, bool playAndRate) {
+    find("privacybtn").button().enabled = privacy;
+    find("play").button().enabled = playAndRate;
+    find("rate").button().enabled = playAndRate;
+}
+
+}  // namespace sprinkle

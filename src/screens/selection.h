@@ -1,0 +1,20 @@
+#pragma once
+// Scene 2: four level cards; levels 2 to 4 open as their keys say.
+#include "core/scene_script.h"
+
+namespace sprinkle {
+
+class selection : public BehaviourOf<selection, SceneScript> {
+public:
+    static constexpr const char* kName = "selection";
+    static void reflect(Reflect<selection>& r) {
+        r.method("PopUp", &selection::PopUp);
+        r.method("Button", &selection::Button);
+    }
+    void start() override;
+    void tick() override;
+    void PopUp();
+    void Button(int num);
+};
+
+}  // namespace sprinkle
