@@ -1,5 +1,180 @@
+#include "levels/level1/scene2.h"
+
+#include <string>
+
+#include "core/effects.h"
+#include "core/game_manager.h"
+#include "platform/log.h"
+
 namespace sprinkle {
 
-void registerLevel1Scene2() {}
+int scene2::priceOf(int item) {
+    if (item == 1 || item == 2) return 6;
+    if (item == 3 || item == 4) return 7;
+    if (item >= 5 && item <= 9) return 8;
+    if (item == 10 || item == 14) return 5;
+    if (item >= 11 && item <= 13) return 4;
+    return 0;
+}
+
+void scene2::show(int value) {
+    if (sum) sum->text().text = std::to_string(value);
+}
+
+void scene2::awake() {
+    // The card machine and the wallet only come in to pay.
+    if (machine2) machine2->setActive(false);
+    if (wallet) wallet->setActive(false);
+}
+
+void scene2::start() {
+    find("layer").animator().enabled = true;
+    find("scanner").button().enabled = false;
+    total = 0;
+    counter = 0;
+    show(0);
+    invoke("ItemIn", 0.5f);
+}
+
+void scene2::ItemIn() {
+    ++counter;
+    if (counter > kItems) {
+        counter = 0;
+        find("layer").animator().play("BeltIdle1");
+        invoke("SlipOut", 0.5f);
+        return;
+    }
+    GameManager::Instance().Counter = counter;
+    find("layer").animator().play("BeltNew");
+    tweens().moveTo(item(), {-3.04f, -1.909f, 0}, 1).ease("Linear").onComplete([this] {
+        find("Arrow1").sprite().show();
+        find("scanner").button().enabled = true;
+        find("layer").animator().play("BeltIdle1");
+    });
+}
+
+void scene2::ScannerButton() {
+    find("Hit3").particles().play();
+    find("Arrow1").sprite().hide();
+    find("scanner").button().enabled = false;
+    find("light1").sprite().show();
+    invoke("Light2", 0.5f);
+}
+
+void scene2::Light2() {
+    find("light1").sprite().hide();
+    find("light2").sprite().show();
+    invoke("Check", 0.5f);
+}
+
+void scene2::Check() {
+    find("light2").sprite().hide();
+    int price = priceOf(counter);
+    if (price == 0) return;  // no item in play: nothing to price
+    Object& key = find(std::to_string(price));
+    key.button().enabled = true;
+    key.add<ButtonEffect>();
+}
+
+void scene2::Button(int num) {
+    show(num);
+    total += num;
+    Object& key = find(std::to_string(num));
+    key.button().enabled = false;
+    ButtonEffect::removeFrom(key);
+    Object& plus = find("plus");
+    plus.button().enabled = true;
+    plus.add<ButtonEffect>();
+}
+
+void scene2::PlusButton() {
+    find("Hit5").particles().play();
+    show(total);
+    Object& plus = find("plus");
+    plus.button().enabled = false;
+    ButtonEffect::removeFrom(plus);
+    addDrag1();
+}
+
+void scene2::addDrag1() {
+    find("Arrow2").sprite().show();
+    item().add<s2_Drag1>();
+}
+
+void scene2::JumpMove() {
+    Object& it = item();
+    tweens().jumpTo(it, {0.7796f, 0.5266f, 1}, 2, 1, 0.7f).ease("Linear").delay(0.3f).onComplete([this, &it] {
+        it.setParent(&find("bag"));
+        find("fixsound").sound().play();
+        find("Hit1").particles().play();
+        invoke("ItemIn", 0.15f);
+    });
+}
+
+void scene2::SlipOut() {
+    tweens().moveTo(find("slip"), {1.7519f, -0.1998f, 1}, 0.75f).ease("Linear").onComplete([this] {
+        if (machine2) machine2->setActive(true);
+        if (wallet) wallet->setActive(true);
+        find("pop").sound().play();
+        for (int i = 1; i <= kNotes; ++i) find("note" + std::to_string(i)).detach();
+        invoke("NoteIn", 0.3f);
+    });
+}
+
+void scene2::NoteIn() {
+    ++counter;
+    if (counter > kNotes) {
+        counter = 0;
+        invoke("Machine2Gum", 0.25f);
+        return;
+    }
+    Object& n = note();
+    tweens().jumpTo(n, {-1.909f, -1.875f, 1}, 2, 1, 0.35f).ease("Linear").onComplete([this, &n] {
+        n.button().enabled = true;
+        n.collider().enabled = true;
+        find("Arrow3").sprite().show();
+    });
+}
+
+void scene2::NoteButton() {
+    Object& n = note();
+    n.button().enabled = false;
+    n.collider().enabled = false;
+    find("Hit4").particles().play();
+    find("Arrow3").sprite().hide();
+    tweens().jumpTo(n, {0.254f, -0.602f, 1}, 2, 1, 0.5f).ease("Linear").onComplete([this, &n] {
+        n.sprite().hide();
+        invoke("NoteIn", 0.2f);
+    });
+}
+
+void scene2::Machine2Gum() {
+    if (machine2) machine2->setActive(false);
+    if (wallet) wallet->setActive(false);
+    invoke("next1", 1);
+}
+
+bool s2_Drag1::draggable(const std::string& name) const {
+    for (int i = 1; i <= scene2::kItems; ++i)
+        if (name == "item" + std::to_string(i)) return true;
+    return false;
+}
+
+Vec2 s2_Drag1::arrowTarget() {
+    Vec3 bag = find("bag").position();
+    return {bag.x, bag.y + 0.5f};
+}
+
+void s2_Drag1::acceptanceTest() {
+    if (!strictlyInside(object().position(), -0.21f, 2.95f, -0.85f, 2.5f)) return;
+    logLine(" Items debug");
+    object().localPosition = {-0.82f, 0.11f, 0};
+    accept("scene2", "JumpMove");
+}
+
+void registerLevel1Scene2() {
+    scene2::registerClass();
+    s2_Drag1::registerClass();
+}
 
 }  // namespace sprinkle
