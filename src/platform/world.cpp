@@ -52,8 +52,10 @@ void World::refreshLists() {
 
 World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
-    // Objects go first so that nothing refers to the engines while they are torn down.
+    // Behaviours hear that they end (class-wide keepers let go), then the objects
+    // go before the engines that may still refer to them.
     for (auto& o : objects_) o->pendingDestroy_ = true;
+    for (auto& o : objects_) releaseObject(*o);
     objects_.clear();
 }
 
@@ -389,6 +391,27 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     gCurrent = previous ? previous : this;
 }
 
+namespace {
+// Calls `f` on each enabled behaviour of `o`, on a snapshot taken first: the
+// calls may add or remove components. Small objects need no heap.
+template <class F>
+void tellBehaviours(Object& o, bool startedOnly, F&& f) {
+    Behaviour* inline_[8];
+    std::vector<Behaviour*> more;
+    std::size_t n = 0;
+    for (auto& c : o.components()) {
+        auto* b = dynamic_cast<Behaviour*>(c.get());
+        if (!b || c->removed() || !c->enabled || (startedOnly && !b->started())) continue;
+        if (n < 8) inline_[n++] = b;
+        else more.push_back(b);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!inline_[i]->removed()) f(*inline_[i]);
+    for (Behaviour* b : more)
+        if (!b->removed()) f(*b);
+}
+}  // namespace
+
 void World::dispatchPress(Vec2 view) {
     Pointer p{viewToWorld(view), viewToScreen(view)};
     Object* o = hitTest(p.world);
@@ -408,22 +431,14 @@ void World::dispatchPress(Vec2 view) {
         }
     }
     if (o->pendingDestroy_) return;
-    std::vector<Behaviour*> bs;
-    for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
-    for (Behaviour* b : bs)
-        if (!b->removed()) b->onPress(p);
+    tellBehaviours(*o, false, [&](Behaviour& b) { b.onPress(p); });
 }
 
 void World::dispatchDrag() {
     Object* o = pressed_;
     if (!o || o->pendingDestroy_) return;
     Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
-    std::vector<Behaviour*> bs;
-    for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled && b->started_) bs.push_back(b);
-    for (Behaviour* b : bs)
-        if (!b->removed()) b->onDrag(p);
+    tellBehaviours(*o, true, [&](Behaviour& b) { b.onDrag(p); });
 }
 
 void World::dispatchRelease() {
@@ -432,11 +447,7 @@ void World::dispatchRelease() {
     pressed_ = nullptr;
     if (!o || o->pendingDestroy_) return;
     Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
-    std::vector<Behaviour*> bs;
-    for (auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
-    for (Behaviour* b : bs)
-        if (!b->removed()) b->onRelease(p);
+    tellBehaviours(*o, false, [&](Behaviour& b) { b.onRelease(p); });
 }
 
 void World::runTimedCalls() {
@@ -519,12 +530,7 @@ void World::runTriggers() {
     }
     std::swap(overlaps_, overlapsNow_);
     auto tell = [](Object* self, Object* other) {
-        if (self->pendingDestroy_) return;
-        std::vector<Behaviour*> bs;
-        for (auto& c : self->components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !c->removed_ && c->enabled) bs.push_back(b);
-        for (Behaviour* b : bs)
-            if (!b->removed()) b->onTriggerEnter(*other);
+        if (!self->pendingDestroy_) tellBehaviours(*self, false, [&](Behaviour& b) { b.onTriggerEnter(*other); });
     };
     auto enters = enters_;
     for (auto& [t, o] : enters) {

@@ -1,0 +1,117 @@
+// The whole game, played by the autoplay player from a first launch.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<json> trace;
+    std::string err;
+
+    std::vector<int> scenes() const {
+        std::vector<int> out;
+        for (auto& j : trace)
+            if (j["type"] == "scene") out.push_back(j["index"]);
+        return out;
+    }
+    // The four operations the scenes call, in order.
+    std::vector<std::string> serviceCalls() const {
+        std::vector<std::string> out;
+        for (auto& j : trace)
+            if (j["type"] == "ad") {
+                std::string c = j["call"];
+                if (c == "InitializeAds" || c == "showBanner" || c == "HideBanner" || c == "ShowInterstitial") out.push_back(c);
+            }
+        return out;
+    }
+    bool logged(const std::string& text) const {
+        for (auto& j : trace)
+            if (j["type"] == "log" && j["text"] == text) return true;
+        return false;
+    }
+    std::vector<json> of(const std::string& type) const {
+        std::vector<json> out;
+        for (auto& j : trace)
+            if (j["type"] == type) out.push_back(j);
+        return out;
+    }
+};
+
+GameRun play(const std::string& args) {
+    fs::path dir = fs::temp_directory_path() / ("sprinkle-game-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
+                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
+    GameRun r;
+    int rc = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream in(dir / "t.jsonl");
+    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
+    std::ifstream e(dir / "err.txt");
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    fs::remove_all(dir);
+    return r;
+}
+
+std::vector<int> prefix(std::vector<int> v, std::size_t n) {
+    if (v.size() > n) v.resize(n);
+    return v;
+}
+
+TEST(WholeGame, FirstLaunchThroughTheMenusToTheFirstLevel) {
+    GameRun r = play("--seconds 40 --levels 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(prefix(r.scenes(), 4), (std::vector<int>{0, 2, 1, 3})) << r.err;
+    std::vector<std::string> expected = {"InitializeAds", "showBanner", "HideBanner", "showBanner",
+                                         "HideBanner",    "showBanner", "HideBanner", "ShowInterstitial"};
+    auto calls = r.serviceCalls();
+    if (calls.size() > expected.size()) calls.resize(expected.size());
+    EXPECT_EQ(calls, expected);
+    EXPECT_TRUE(r.of("fault").empty()) << r.of("fault")[0].dump();
+    // The notice was accepted: both keys written.
+    bool privacy = false, consent = false;
+    for (auto& s : r.of("store")) {
+        privacy |= s.value("key", "") == "PRIVACY" && s.value("value", 0) == 1;
+        consent |= s.value("key", "") == "ConsentSet" && s.value("value", 0) == 1;
+    }
+    EXPECT_TRUE(privacy && consent);
+    for (auto& u : r.of("url")) ADD_FAILURE() << "autoplay opened " << u.dump();
+}
+
+TEST(WholeGame, LevelOneFromTheMenuToTheUnlock) {
+    GameRun r = play("--seconds 400 --levels 1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes(), (std::vector<int>{0, 2, 1, 3, 4, 2})) << r.err;
+    EXPECT_TRUE(r.logged(" List Close "));
+    EXPECT_TRUE(r.logged(" Items debug"));
+    int unlocks = 0;
+    for (auto& s : r.of("store")) unlocks += s.value("key", "") == "Level2Lock" && s.value("value", 0) == 1;
+    EXPECT_EQ(unlocks, 1);
+    for (auto& f : r.of("fault")) ADD_FAILURE() << f.dump();
+}
+
+TEST(WholeGame, PlayingLevelOneTwiceKeepsLevelTwoOpen) {
+    GameRun r = play("--seconds 800 --levels 1,1");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.scenes(), (std::vector<int>{0, 2, 1, 3, 4, 2, 1, 3, 4, 2})) << r.err;
+    int writes = 0;
+    for (auto& s : r.of("store")) writes += s.value("key", "") == "Level2Lock";
+    EXPECT_EQ(writes, 1);  // the second finish finds it open and leaves it
+    for (auto& f : r.of("fault")) ADD_FAILURE() << f.dump();
+}
+
+}  // namespace
