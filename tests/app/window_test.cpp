@@ -21,7 +21,7 @@ bool have(const char* tool) { return std::system((std::string("command -v ") + t
 
 struct WindowTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("sprinkle-window-" + std::to_string(::getpid()));
-    std::string display = ":" + std::to_string(90 + ::getpid() % 100);
+    std::string display;
     pid_t xvfb = -1;
 
     void SetUp() override {
@@ -31,11 +31,22 @@ struct WindowTest : ::testing::Test {
         }
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // Xvfb picks a free display and writes its number to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
         xvfb = fork();
         if (xvfb == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", (char*)nullptr);
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", (char*)nullptr);
             _exit(127);
         }
+        close(fds[1]);
+        char buf[32] = {};
+        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+        close(fds[0]);
+        ASSERT_GT(n, 0) << "Xvfb did not start";
+        display = ":" + std::to_string(std::atoi(buf));
         for (int i = 0; i < 50; ++i) {
             if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -77,6 +88,35 @@ TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     EXPECT_EQ(st.height, 720);
     EXPECT_GT(st.distinctColours, 50);  // a real picture, not a blank frame
     EXPECT_LT(st.topColourShare, 0.5);
+    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+}
+
+TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
+    // A returning player: the notice was accepted before.
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << R"({"format":1,"keys":{"PRIVACY":1,"ConsentSet":1}})";
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 8 --trace " +
+                       (dir / "t.jsonl").string() + " --shot 2=" + (dir / "menu.png").string() + " 2>" + (dir / "err.txt").string() + " &";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
+    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
+    std::string win = read(dir / "win.txt");
+    win = win.substr(0, win.find('\n'));
+    // Wait for the screenshot (the buttons have come in by then), then press play at (0, -2.24).
+    for (int i = 0; i < 100 && !fs::exists(dir / "menu.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::string click = env + "xdotool mousemove --window " + win + " 640 521 mousedown 1 sleep 0.1 mouseup 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    for (int i = 0; i < 100 && read(dir / "t.jsonl").find("\"name\":\"selection\"") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string trace = read(dir / "t.jsonl");
+    EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"play\""), std::string::npos) << trace << read(dir / "err.txt");
+    EXPECT_NE(trace.find("\"type\":\"scene\",\"index\":2"), std::string::npos) << trace;
+    sprinkle::ImageStats st;
+    ASSERT_TRUE(sprinkle::readPngStats((dir / "menu.png").string(), st)) << read(dir / "err.txt");
+    EXPECT_GT(st.distinctColours, 100);
+    EXPECT_LT(st.topColourShare, 0.4);
     std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
 }
 
