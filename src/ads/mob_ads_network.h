@@ -1,6 +1,14 @@
 #pragma once
-// The advertising service the scenes call. For now it only records each call;
-// the scenes rely on nothing but these four effects.
+// The advertising service: starts the SDK once with the player's consent, keeps
+// a banner, a full-screen and a rewarded advertisement loaded, reloads them
+// after use or failure, and shows them when the scenes ask. With no SDK
+// installed (--no-ads, tests of the flow) it only records the calls it gets.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ad_sdk.h"
 #include "platform/behaviour.h"
 
 namespace sprinkle {
@@ -8,24 +16,88 @@ namespace sprinkle {
 class MobAdsNetwork : public BehaviourOf<MobAdsNetwork> {
 public:
     static constexpr const char* kName = "MobAdsNetwork";
-    static MobAdsNetwork* instance;
 
     static void reflect(Reflect<MobAdsNetwork>& r) {
+        r.field("BannerID", &MobAdsNetwork::BannerID);
+        r.field("RewardedVideoId", &MobAdsNetwork::RewardedVideoId);
+        r.field("PackageName", &MobAdsNetwork::PackageName);
+        r.field("InterstitialIds", &MobAdsNetwork::InterstitialIds);
+        r.field("bannerUsed", &MobAdsNetwork::bannerUsed);
+        r.field("intersitialUsed", &MobAdsNetwork::intersitialUsed);
+        r.field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed);
         r.method("InitializeAds", &MobAdsNetwork::InitializeAds);
         r.method("showBanner", &MobAdsNetwork::showBanner);
         r.method("HideBanner", &MobAdsNetwork::HideBanner);
         r.method("ShowInterstitial", &MobAdsNetwork::ShowInterstitial);
+        r.method("RateUs", &MobAdsNetwork::RateUs);
+        r.method("loadBanner", &MobAdsNetwork::loadBanner);
+        r.method("LoadInterstitial", static_cast<void (MobAdsNetwork::*)(int)>(&MobAdsNetwork::LoadInterstitial));
+        r.method("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd);
     }
+
+    // Set with the scene assets; the defaults are the network's public test units.
+    std::string BannerID = "ca-app-pub-3940256099942544/6300978111";
+    std::string RewardedVideoId = "ca-app-pub-3940256099942544/5224354917";
+    std::string PackageName = "org.sprinklelane.game";
+    std::vector<std::string> InterstitialIds = {"ca-app-pub-3940256099942544/1033173712"};
+    int interstitialCounter = -1;  // the unit of InterstitialIds used last
+    bool initialized = false;
+    bool bannerUsed = true;
+    bool intersitialUsed = true;
+    bool rewardedAdUsed = true;
+    std::function<void()> successAction, failAction;
+
+    // Class-wide: the live service and the SDK objects it holds.
+    static MobAdsNetwork* instance;
+    static std::shared_ptr<BannerView> bannerView;
+    static std::shared_ptr<InterstitialAd> interstitial;
+    static std::shared_ptr<RewardedAd> rewardedAd;
+
     void awake() override;
+    void start() override;
     void onDestroy() override;
 
+    AdRequest CreateAdRequest() const;
     void InitializeAds();
+    void loadBanner();
+    void LoadInterstitial(int id);
+    void LoadInterstitial();
+    void CreateAndLoadRewardedAd();
+    void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
     void showBanner();
     void HideBanner();
     void ShowInterstitial();
+    void RateUs();
+
+    // SDK events.
+    void HandleAdLoaded();
+    void HandleFailedToReceiveAd(const std::string& message);
+    void HandleAdOpened();
+    void HandleAdClosed();
+    void HandleAdLeftApplication();
+    void HandleInterstitialLoaded();
+    void HandleInterstitialFailedToLoad(const std::string& message);
+    void HandleInterstitialOpened();
+    void HandleInterstitialClosed();
+    void HandleInterstitialLeftApplication();
+    void HandleRewardedAdLoaded();
+    void HandleRewardedAdFailedToLoad(const std::string& message);
+    void HandleRewardedAdOpening();
+    void HandleRewardedAdFailedToShow(const std::string& message);
+    void HandleUserEarnedReward();
+    void HandleRewardedAdClosed();
 
     // Creates the service object that lives across scenes, if there is none.
-    static void ensure(class World& world);
+    static void ensure(World& world);
+    // Forgets the live service and every SDK object (between tests).
+    static void resetForTests();
+
+private:
+    AdSdk* sdk() const { return AdSdk::current(); }
+    bool consentGiven() const;
+    void subscribeInterstitial();
+    void subscribeRewarded();
+    static void releaseAll();
 };
 
 }  // namespace sprinkle

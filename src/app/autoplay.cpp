@@ -7,6 +7,7 @@
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "platform/log.h"
+#include "platform/sim_ad_sdk.h"
 
 namespace sprinkle {
 
@@ -141,6 +142,17 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
 
 void Autoplayer::frame(std::vector<InputEvent>& out) {
     if (finished_) return;
+    // A full-screen test advertisement: look at it for a moment, then press its close button.
+    if (auto* ad = SimulatedAdSdk::active(); ad && ad->fullScreenShowing()) {
+        if (++adFrames_ < 60) return;
+        Rect c = SimulatedAdSdk::closeButton();
+        Vec2 at{c.x + c.w / 2, c.y + c.h / 2};
+        out.push_back({InputEvent::Kind::Down, at});
+        out.push_back({InputEvent::Kind::Up, at});
+        adFrames_ = 0;
+        return;
+    }
+    adFrames_ = 0;
     if (world_.sceneIndex != lastScene_) {
         // The selection comes back after a level: the next level is due.
         if (lastScene_ >= 3 && world_.sceneIndex == SceneList::kSelection) ++levelIndex_;

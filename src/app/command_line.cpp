@@ -18,6 +18,9 @@ usage: sprinkle-lane [options]
   --data-dir DIR        keep the saved unlocks in DIR instead of the user's data folder
   --offline             behave as if there were no network
   --no-ads              no advertising at all
+  --ad-load-delay S     test advertisements load after S seconds (default 1)
+  --ad-fail-loads       every test advertisement fails to load
+  --ad-fail-shows       full-screen test advertisements fail to show
   --trace FILE          write every observable event as JSON lines
   --record FILE         write the player's input to FILE
   --replay FILE         play input from FILE (see docs/replay.md)
@@ -68,6 +71,8 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--offline") o.offline = true;
         else if (a == "--no-ads") o.noAds = true;
+        else if (a == "--ad-fail-loads") o.adFailLoads = true;
+        else if (a == "--ad-fail-shows") o.adFailShows = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--quiet") o.quiet = true;
         else if (a == "--frames") {
@@ -76,6 +81,9 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
             o.frames = n;
         } else if (a == "--seconds") {
             if (!value(v) || !number(v, o.seconds) || o.seconds < 0) return fail("--seconds takes a number of seconds");
+        } else if (a == "--ad-load-delay") {
+            if (!value(v) || !number(v, o.adLoadDelay) || o.adLoadDelay < 0 || o.adLoadDelay > 600)
+                return fail("--ad-load-delay takes seconds between 0 and 600");
         } else if (a == "--dt") {
             if (!value(v) || !number(v, o.dt) || o.dt <= 0 || o.dt > 0.25) return fail("--dt takes seconds between 0 and 0.25");
         } else if (a == "--size") {

@@ -16,6 +16,7 @@
 #include "platform/assets.h"
 #include "platform/backend.h"
 #include "platform/log.h"
+#include "platform/sim_ad_sdk.h"
 #include "platform/replay.h"
 #include "platform/store.h"
 
@@ -146,6 +147,22 @@ RunResult runGame(const RunOptions& opt) {
     Game game(*platform, &store);
     World& world = game.world();
     world.random().seed(opt.seed);
+    // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.
+    std::unique_ptr<SimulatedAdSdk> adSdk;
+    if (!opt.noAds) {
+        SimulatedAdSdk::Options ao;
+        ao.loadDelay = float(opt.adLoadDelay);
+        ao.failLoads = opt.adFailLoads;
+        ao.failShows = opt.adFailShows;
+        adSdk = std::make_unique<SimulatedAdSdk>(world, ao);
+        AdSdk::install(adSdk.get());
+    }
+    // While a full-screen ad holds the game, frames still count towards the run's limits.
+    long heldFrames = 0;
+    double heldTime = 0;
+    auto routeToAd = [&](std::vector<InputEvent>& ev) {
+        if (adSdk && adSdk->fullScreenShowing()) std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
+    };
     MobAdsNetwork::ensure(world);
     world.step(0);  // wakes the service before the first scene
 
@@ -177,8 +194,8 @@ RunResult runGame(const RunOptions& opt) {
     double accumulator = 0;
     double last = window ? window->now() : 0;
     for (;;) {
-        if (opt.frames >= 0 && world.frame() >= opt.frames) break;
-        if (opt.seconds >= 0 && world.time() >= opt.seconds - 1e-9) break;
+        if (opt.frames >= 0 && world.frame() + heldFrames >= opt.frames) break;
+        if (opt.seconds >= 0 && world.time() + heldTime >= opt.seconds - 1e-9) break;
         if (platform->quitRequested) break;
         if (game.failed()) {
             result.exitCode = 2;
@@ -196,18 +213,22 @@ RunResult runGame(const RunOptions& opt) {
             last = now;
             steps = int(accumulator / opt.dt);
             accumulator -= steps * opt.dt;
-            if (world.paused) steps = 0, accumulator = 0;
+            bool adHolds = adSdk && adSdk->holdsGame() && window->focused();  // the ad's own clock runs on
+            if (world.paused && !adHolds) steps = 0, accumulator = 0;
         }
         for (int i = 0; i < steps; ++i) {
             double frameTime = world.time() + opt.dt;
+            if (adSdk) adSdk->pump(float(opt.dt));
             if (replay) replay->take(world, frameTime, events);
             if (autoplay) autoplay->frame(events);
             recorder.write(world, frameTime, events);
+            routeToAd(events);
+            if (world.paused) ++heldFrames, heldTime += opt.dt;
             game.frame(float(opt.dt), events);
             events.clear();
             while (nextShot < shots.size() && world.time() >= shots[nextShot].first - 1e-9) takeShot(shots[nextShot++].second);
             if (opt.watch && !opt.watch(game)) goto done;
-            if (opt.frames >= 0 && world.frame() >= opt.frames) break;
+            if (opt.frames >= 0 && world.frame() + heldFrames >= opt.frames) break;
         }
         if (window) {
             window->render(world);

@@ -32,6 +32,9 @@ struct RunOptions {
     std::vector<int> autoplayLevels;   // empty: every level in order from 1
     std::string autoplayLeave = "home";  // or "replay"
     bool noAds = false;
+    // The simulated advertising SDK (testing).
+    double adLoadDelay = 1.0;  // seconds until a test advertisement has loaded
+    bool adFailLoads = false, adFailShows = false;
     // Tests: looks at the game after every frame; return false to stop.
     std::function<bool(Game&)> watch;
 };

@@ -15,6 +15,7 @@ public:
     void render(World& world) override { window_.render(world); }
     bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
+    bool focused() const override { return window_.focused(); }
     double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     void sleep(double s) override {
         if (s > 0) SDL_Delay(Uint32(s * 1000));

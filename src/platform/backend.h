@@ -19,6 +19,8 @@ public:
     virtual void render(World& world) = 0;
     virtual bool screenshot(World& world, const std::string& png) = 0;
     virtual bool quitRequested() const = 0;
+    // False while the window is in the background (advertising timers wait then).
+    virtual bool focused() const { return true; }
     // Seconds since some start, for the frame clock.
     virtual double now() const = 0;
     virtual void sleep(double seconds) = 0;

@@ -212,6 +212,9 @@ private:
     float halfHeight_ = 5;
 };
 
+// Advertising: lets a renderer draw what the simulated ad SDK shows (ad_overlay.cpp).
+void installAdOverlay(Renderer2D& renderer);
+
 // Draws the World into a PNG with the software renderer; needs no video driver.
 bool renderOffscreen(World& world, const std::string& png, int w = 1280, int h = 720);
 

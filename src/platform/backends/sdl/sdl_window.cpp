@@ -44,6 +44,7 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
     r2d_ = std::make_unique<Renderer2D>(ren_);
+    installAdOverlay(*r2d_);  // advertising: test ads drawn over the game
     IMG_Init(IMG_INIT_PNG);
     return true;
 }
@@ -181,6 +182,7 @@ bool renderOffscreen(World& world, const std::string& png, int w, int h) {
     if (r) {
         {
             Renderer2D r2d(r);
+            installAdOverlay(r2d);  // advertising: test ads appear in screenshots too
             r2d.draw(world);
             SDL_RenderFlush(r);
         }
