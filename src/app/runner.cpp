@@ -217,7 +217,7 @@ RunResult runGame(const RunOptions& opt) {
             if (world.paused && !adHolds) steps = 0, accumulator = 0;
         }
         for (int i = 0; i < steps; ++i) {
-            double frameTime = world.time() + opt.dt;
+            double frameTime = world.time() + heldTime + opt.dt;  // replays count the time an ad held the game
             if (adSdk) adSdk->pump(float(opt.dt));
             if (replay) replay->take(world, frameTime, events);
             if (autoplay) autoplay->frame(events);

@@ -1,0 +1,290 @@
+// The simulated SDK: loads answer after their delay of frame time, a full-screen
+// advertisement holds the game until its close button is pressed, a rewarded one
+// pays out at the end of its countdown; and the program with and without ads.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim_ad_sdk.h"
+
+namespace sprinkle {
+namespace {
+
+struct CountingPlatform : Platform {
+    std::vector<bool> audio;
+    void pauseAudio(bool p) override { audio.push_back(p); }
+};
+
+struct SimSdk : ::testing::Test {
+    CountingPlatform platform;
+    World world{platform};
+    std::vector<std::string> heard;
+    void pumpFor(SimulatedAdSdk& sdk, float seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) sdk.pump(1.0f / 60);
+    }
+    template <class A> void listen(A& ad, const std::string& who) {
+        ad.events.loaded = [this, who] { heard.push_back(who + " loaded"); };
+        ad.events.failedToLoad = [this, who](const std::string&) { heard.push_back(who + " failed"); };
+        ad.events.opening = [this, who] { heard.push_back(who + " opening"); };
+        ad.events.closed = [this, who] { heard.push_back(who + " closed"); };
+    }
+    static Vec2 closeCentre() {
+        Rect c = SimulatedAdSdk::closeButton();
+        return {c.x + c.w / 2, c.y + c.h / 2};
+    }
+};
+
+TEST_F(SimSdk, LoadsAnswerAfterTheirDelayOnThePump) {
+    SimulatedAdSdk::Options o;
+    o.loadDelay = 0.5f;
+    SimulatedAdSdk sdk(world, o);
+    bool ready = false;
+    sdk.initialize([&] { ready = true; });
+    EXPECT_FALSE(ready);
+    pumpFor(sdk, 0.2f);
+    EXPECT_TRUE(ready);
+
+    auto banner = sdk.createBanner("b", AdSize::SmartBanner, AdPosition::Top);
+    listen(*banner, "banner");
+    banner->load({});
+    pumpFor(sdk, 0.4f);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(sdk.screen().banner);
+    pumpFor(sdk, 0.2f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"banner loaded"}));
+    EXPECT_TRUE(sdk.screen().banner);  // shows at once
+    banner->hide();
+    EXPECT_FALSE(sdk.screen().banner);
+    banner->show();
+    EXPECT_TRUE(sdk.screen().banner);
+    banner->destroy();
+    EXPECT_FALSE(sdk.screen().banner);
+}
+
+TEST_F(SimSdk, FailingLoadsSayWhy) {
+    SimulatedAdSdk::Options o;
+    o.failLoads = true;
+    SimulatedAdSdk sdk(world, o);
+    auto ad = sdk.createInterstitial("i");
+    std::string message;
+    ad->events.failedToLoad = [&](const std::string& m) { message = m; };
+    ad->load({});
+    pumpFor(sdk, 1.1f);
+    EXPECT_FALSE(ad->isLoaded());
+    EXPECT_FALSE(message.empty());
+}
+
+TEST_F(SimSdk, AFullScreenAdHoldsTheGameUntilItsCloseButtonIsPressed) {
+    SimulatedAdSdk sdk(world);
+    sdk.setPauseInBackground(true);
+    auto ad = sdk.createInterstitial("i");
+    listen(*ad, "full");
+    ad->load({});
+    pumpFor(sdk, 1.1f);
+    ASSERT_TRUE(ad->isLoaded());
+
+    ad->show();
+    EXPECT_TRUE(world.paused);
+    EXPECT_EQ(platform.audio, (std::vector<bool>{true}));
+    EXPECT_EQ(sdk.screen().full, SimulatedAdSdk::FullScreen::Interstitial);
+    double before = world.time();
+    world.step(1.0f / 60);
+    EXPECT_EQ(world.time(), before);  // game time stands still
+
+    // Presses elsewhere are swallowed and change nothing; so is a focus change.
+    EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, {0, 0}}));
+    EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Up, {0, 0}}));
+    world.paused = false;
+    sdk.pump(1.0f / 60);
+    EXPECT_TRUE(world.paused);
+    EXPECT_TRUE(sdk.fullScreenShowing());
+    EXPECT_EQ(heard, (std::vector<std::string>{"full loaded", "full opening"}));
+
+    EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, closeCentre()}));
+    EXPECT_FALSE(sdk.fullScreenShowing());
+    EXPECT_FALSE(world.paused);
+    EXPECT_EQ(platform.audio.back(), false);
+    EXPECT_FALSE(sdk.pointer({InputEvent::Kind::Up, closeCentre()}));  // the game has it again
+    sdk.pump(1.0f / 60);
+    EXPECT_EQ(heard.back(), "full closed");
+    EXPECT_FALSE(ad->isLoaded());  // used
+}
+
+TEST_F(SimSdk, TheCloseButtonIsBigAndOnScreen) {
+    Rect c = SimulatedAdSdk::closeButton();
+    EXPECT_GE(c.w, 1.0f);
+    EXPECT_GE(c.h, 1.0f);
+    EXPECT_LE(c.x + c.w, 8.89f);
+    EXPECT_LE(c.y + c.h, 5.0f - 0.3f);
+}
+
+TEST_F(SimSdk, WithoutThePauseOptionTheGameGoesOn) {
+    SimulatedAdSdk sdk(world);
+    auto ad = sdk.createInterstitial("i");
+    ad->load({});
+    pumpFor(sdk, 1.1f);
+    ad->show();
+    EXPECT_TRUE(sdk.fullScreenShowing());
+    EXPECT_FALSE(world.paused);
+    sdk.pressClose();
+    EXPECT_TRUE(platform.audio.empty());
+}
+
+TEST_F(SimSdk, ARewardedAdPaysOutAtTheEndOfItsCountdownThenCloses) {
+    struct Case {
+        const char* name;
+        float watch;
+        bool closeEarly;
+        std::vector<std::string> events;
+    };
+    for (Case c : {Case{"watched", 5.1f, false, {"opening", "reward", "closed"}},
+                   Case{"closed early", 2.0f, true, {"opening", "closed"}}}) {
+        SimulatedAdSdk sdk(world);
+        sdk.setPauseInBackground(true);
+        auto ad = sdk.createRewarded("r");
+        std::vector<std::string> got;
+        ad->events.opening = [&] { got.push_back("opening"); };
+        ad->events.earnedReward = [&] { got.push_back("reward"); };
+        ad->events.closed = [&] { got.push_back("closed"); };
+        ad->load({});
+        pumpFor(sdk, 1.1f);
+        ad->show();
+        pumpFor(sdk, c.watch);
+        if (c.closeEarly) {
+            EXPECT_TRUE(world.paused) << c.name;
+            sdk.pressClose();
+        }
+        sdk.pump(1.0f / 60);
+        EXPECT_EQ(got, c.events) << c.name;
+        EXPECT_FALSE(world.paused) << c.name;
+    }
+}
+
+TEST_F(SimSdk, ShowsCanBeMadeToFail) {
+    SimulatedAdSdk::Options o;
+    o.failShows = true;
+    SimulatedAdSdk sdk(world, o);
+    auto full = sdk.createInterstitial("i");
+    auto rewarded = sdk.createRewarded("r");
+    std::string message;
+    rewarded->events.failedToShow = [&](const std::string& m) { message = m; };
+    full->load({});
+    rewarded->load({});
+    pumpFor(sdk, 1.1f);
+    full->show();
+    rewarded->show();
+    sdk.pump(1.0f / 60);
+    EXPECT_FALSE(sdk.fullScreenShowing());
+    EXPECT_FALSE(world.paused);
+    EXPECT_FALSE(message.empty());
+}
+
+TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
+    std::shared_ptr<InterstitialAd> ad;
+    {
+        SimulatedAdSdk sdk(world);
+        sdk.setPauseInBackground(true);
+        ad = sdk.createInterstitial("i");
+        ad->load({});
+        pumpFor(sdk, 1.1f);
+        ad->show();
+        EXPECT_TRUE(world.paused);
+    }
+    EXPECT_FALSE(world.paused);  // never left holding the game
+    EXPECT_FALSE(ad->isLoaded());
+    ad->show();
+    ad->destroy();
+    EXPECT_EQ(SimulatedAdSdk::active(), nullptr);
+}
+
+// ---------------------------------------------------------------- the program
+
+namespace fs = std::filesystem;
+
+struct AdsRun : ::testing::Test {
+    fs::path dir;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("sprinkle-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    int run(const std::string& args) {
+        std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --data-dir " + (dir / "data").string() +
+                          " --scene-file " SPRINKLE_TEST_DIR "/fixtures/adstest.json --trace " + (dir / "t.jsonl").string() + " " +
+                          args + " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::vector<std::string> adCalls() {
+        std::ifstream in(dir / "t.jsonl");
+        std::vector<std::string> out;
+        std::string line;
+        while (std::getline(in, line)) {
+            auto p = line.find("\"type\":\"ad\"");
+            if (p == std::string::npos) continue;
+            auto c = line.find("\"call\":\"");
+            out.push_back(line.substr(c + 8, line.find('"', c + 8) - c - 8));
+        }
+        return out;
+    }
+    static bool has(const std::vector<std::string>& calls, const std::string& c) {
+        return std::find(calls.begin(), calls.end(), c) != calls.end();
+    }
+};
+
+// Consent yes, start ads, then the full-screen button once it has loaded.
+const char* kOpenFullScreen =
+    "0.5 down -1.9 -1.5\n0.6 up -1.9 -1.5\n1.0 down -3.4 0.65\n1.1 up -3.4 0.65\n3.0 down -1.7 -0.85\n3.1 up -1.7 -0.85\n";
+
+TEST_F(AdsRun, TheReplayedPlayerClosesTheAdAndTheRunStillEnds) {
+    std::string replay = write("r.replay", std::string(kOpenFullScreen) + "3.2 down 5.75 3.3\n3.3 up 5.75 3.3\n");
+    ASSERT_EQ(run("--replay " + replay + " --seconds 6"), 0) << std::ifstream(dir / "err.txt").rdbuf();
+    auto calls = adCalls();
+    EXPECT_TRUE(has(calls, "sdk.pauseGame"));
+    EXPECT_TRUE(has(calls, "sdk.resumeGame"));
+    EXPECT_TRUE(has(calls, "HandleInterstitialClosed"));
+}
+
+TEST_F(AdsRun, AnAdLeftOpenStillLetsTheRunEnd) {
+    std::string replay = write("r.replay", kOpenFullScreen);
+    ASSERT_EQ(run("--replay " + replay + " --seconds 5"), 0);
+    auto calls = adCalls();
+    EXPECT_TRUE(has(calls, "sdk.pauseGame"));
+    EXPECT_FALSE(has(calls, "sdk.resumeGame"));
+}
+
+TEST_F(AdsRun, AutoplayClosesAFullScreenAd) {
+    // The autoplay player presses every test button in turn; the full-screen one opens an ad.
+    ASSERT_EQ(run("--autoplay --seconds 30 --ad-load-delay 0.2"), 0);
+    auto calls = adCalls();
+    EXPECT_TRUE(has(calls, "sdk.pauseGame"));
+    EXPECT_TRUE(has(calls, "sdk.resumeGame"));
+}
+
+TEST_F(AdsRun, NoAdsMeansNoSdkAtAll) {
+    std::string replay = write("r.replay", kOpenFullScreen);
+    ASSERT_EQ(run("--no-ads --replay " + replay + " --seconds 5"), 0);
+    auto calls = adCalls();
+    EXPECT_TRUE(has(calls, "InitializeAds"));
+    for (auto& c : calls) EXPECT_NE(c.rfind("sdk.", 0), 0u) << c;
+    for (auto& c : calls) EXPECT_NE(c, "LoadInterstitial");
+}
+
+TEST_F(AdsRun, FailingLoadsKeepTryingWithoutStoppingTheGame) {
+    std::string replay = write("r.replay", kOpenFullScreen);
+    ASSERT_EQ(run("--ad-fail-loads --ad-load-delay 0.5 --replay " + replay + " --seconds 4"), 0);
+    auto calls = adCalls();
+    EXPECT_GE(std::count(calls.begin(), calls.end(), "HandleInterstitialFailedToLoad"), 4);
+    EXPECT_FALSE(has(calls, "sdk.pauseGame"));
+}
+
+}  // namespace
+}  // namespace sprinkle
