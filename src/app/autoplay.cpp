@@ -63,6 +63,7 @@ Object* Autoplayer::pickButton() {
         if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) continue;
         if (!inView(o)) continue;
         if (world_.hitTest(o.position()) != &o) continue;
+        if (!settled(o)) continue;
         bool recent = false;
         for (auto& [id, t] : recentTaps_)
             if (id == o.id() && world_.time() - t < 2.5) recent = true;
@@ -85,6 +86,13 @@ Object* Autoplayer::pickButton() {
     return best;
 }
 
+bool Autoplayer::settled(Object& o) {
+    Vec3 p = o.position();
+    auto [it, fresh] = seenAt_.try_emplace(o.id(), p, world_.time());
+    if (!fresh && (it->second.first - p).length() > 0.003f) it->second = {p, world_.time()};
+    return world_.time() - it->second.second >= 0.3;
+}
+
 void Autoplayer::planTap(Object& o) {
     Vec2 v = world_.worldToView(o.position());
     gesture_ = {};
@@ -93,6 +101,7 @@ void Autoplayer::planTap(Object& o) {
     gesture_.steps.push_back({0.12, {InputEvent::Kind::Up, v}});
     gestureActive_ = true;
     recentTaps_.push_back({o.id(), world_.time()});
+    lastAction_ = world_.time();
 }
 
 void Autoplayer::planDrag(Object& o) {
@@ -100,6 +109,7 @@ void Autoplayer::planDrag(Object& o) {
     dragStart_ = world_.time();
     dragFrom_ = o.position();
     targetKnown_ = false;
+    lastAction_ = world_.time();
 }
 
 void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
@@ -161,6 +171,8 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         sceneSince_ = world_.time();
         gaveUp_.clear();
         recentTaps_.clear();
+        seenAt_.clear();
+        lastAction_ = world_.time();
         dragged_ = nullptr;
         gestureActive_ = false;
         idleUntil_ = world_.time() + 0.6;
@@ -197,7 +209,7 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
     }
     // A level that asks for a scene that is not built yet ends the demo.
     if (world_.sceneIndex == SceneList::kLoading && world_.time() - sceneSince_ > 8) finished_ = true;
-    if (world_.time() - sceneSince_ > 120) {
+    if (world_.time() - lastAction_ > 60) {
         fault("autoplay is stuck in scene \"" + world_.sceneName + "\"");
         finished_ = true;
     }

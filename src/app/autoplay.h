@@ -4,6 +4,7 @@
 // drag component to where the shared hint arrow points, holding them there until
 // they are taken.
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ private:
     bool targetKnown_ = false;
     std::set<unsigned long> gaveUp_;
     std::vector<std::pair<unsigned long, double>> recentTaps_;
+    // Where each button was last seen and since when: a button still moving in
+    // waits until it has come to rest, as a child would.
+    bool settled(Object& o);
+    std::unordered_map<unsigned long, std::pair<Vec3, double>> seenAt_;
+    double lastAction_ = 0;
     int lastScene_ = -1;
     double sceneSince_ = 0;
     long lastMissingCheck_ = 0;

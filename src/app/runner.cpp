@@ -163,8 +163,7 @@ RunResult runGame(const RunOptions& opt) {
     auto routeToAd = [&](std::vector<InputEvent>& ev) {
         if (adSdk && adSdk->fullScreenShowing()) std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
     };
-    MobAdsNetwork::ensure(world);
-    world.step(0);  // wakes the service before the first scene
+    world.step(0);
 
     bool ok = opt.sceneFile.empty() ? game.loadScene(opt.startScene) : game.loadSceneFile(opt.sceneFile);
     if (!ok && game.failed()) {
@@ -208,6 +207,8 @@ RunResult runGame(const RunOptions& opt) {
         if (window) {
             window->poll(events, world);
             if (window->quitRequested()) break;
+            // A replay (or the autoplay player) alone drives the game: the mouse looks on.
+            if (replay || autoplay) events.clear();
             double now = window->now();
             accumulator += std::min(now - last, 0.25);  // a capped backlog after a stall
             last = now;
