@@ -81,7 +81,18 @@ TEST(WholeGame, FirstLaunchThroughTheMenusToTheFirstLevel) {
     auto calls = r.serviceCalls();
     if (calls.size() > expected.size()) calls.resize(expected.size());
     EXPECT_EQ(calls, expected);
-    EXPECT_TRUE(r.of("fault").empty()) << r.of("fault")[0].dump();
+    for (auto& f : r.of("fault")) ADD_FAILURE() << f.dump();
+    // One full-screen advertisement, shown when the bar is full and closed by the player.
+    int shown = 0, closed = 0, scene3At = -1, i = 0;
+    for (auto& j : r.trace) {
+        if (j["type"] == "scene" && j["index"] == 3 && scene3At < 0) scene3At = i;
+        if (j["type"] == "ad" && j["call"] == "sdk.interstitial.show") ++shown;
+        if (j["type"] == "ad" && j["call"] == "HandleInterstitialClosed") ++closed;
+        ++i;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_GE(scene3At, 0);
     // The notice was accepted: both keys written.
     bool privacy = false, consent = false;
     for (auto& s : r.of("store")) {
@@ -98,6 +109,15 @@ TEST(WholeGame, LevelOneFromTheMenuToTheUnlock) {
     EXPECT_EQ(r.scenes(), (std::vector<int>{0, 2, 1, 3, 4, 2})) << r.err;
     EXPECT_TRUE(r.logged(" List Close "));
     EXPECT_TRUE(r.logged(" Items debug"));
+    // The checkout's ending: the cheer and the big burst on scene 4, before the selection returns.
+    bool inCheckout = false, cheer = false, burst = false;
+    for (auto& j : r.trace) {
+        if (j["type"] == "scene") inCheckout = j["index"] == 4;
+        if (!inCheckout) continue;
+        cheer |= j["type"] == "sound" && j["name"] == "wellsound" && j["action"] == "play";
+        burst |= j["type"] == "particles" && j["name"] == "spiral10" && j["action"] == "play";
+    }
+    EXPECT_TRUE(cheer && burst);
     int unlocks = 0;
     for (auto& s : r.of("store")) unlocks += s.value("key", "") == "Level2Lock" && s.value("value", 0) == 1;
     EXPECT_EQ(unlocks, 1);
