@@ -27,14 +27,7 @@ nlohmann::json describe(const AdRequest& r) {
 
 // ------------------------------------------------------------------ lifecycle
 
-void MobAdsNetwork::awake() {
-    if (instance && instance != this) {
-        world().destroy(object());
-        return;
-    }
-    instance = this;
-    object().surviveSceneLoads = true;
-}
+void MobAdsNetwork::awake() { keepFirstAcrossScenes(instance, *this); }
 
 void MobAdsNetwork::start() {
     // A second service is on its way out; with advertising off there is nothing to check.

@@ -117,14 +117,7 @@ void ScrollScript::update() {
 
 BgSoundController* BgSoundController::instance = nullptr;
 
-void BgSoundController::awake() {
-    if (instance && instance != this) {
-        world().destroy(object());
-        return;
-    }
-    instance = this;
-    object().surviveSceneLoads = true;
-}
+void BgSoundController::awake() { keepFirstAcrossScenes(instance, *this); }
 
 void BgSoundController::onDestroy() {
     if (instance == this) instance = nullptr;

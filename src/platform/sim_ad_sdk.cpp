@@ -106,6 +106,18 @@ struct SimulatedAdSdk::Ad : std::enable_shared_from_this<SimulatedAdSdk::Ad> {
 
 namespace {
 
+// Banners and full-screen advertisements share their five events.
+void fireAdEvent(const AdEvents& events, Event e, const std::string& m) {
+    switch (e) {
+        case Event::Loaded: callCopy(events.loaded); break;
+        case Event::FailedToLoad: callCopy(events.failedToLoad, m); break;
+        case Event::Opening: callCopy(events.opening); break;
+        case Event::Closed: callCopy(events.closed); break;
+        case Event::LeftApplication: callCopy(events.leftApplication); break;
+        default: break;
+    }
+}
+
 class SimBanner : public BannerView, public SimulatedAdSdk::Ad {
 public:
     void load(const AdRequest& r) override { startLoad(r); }
@@ -120,16 +132,7 @@ public:
         trace("hide");
     }
     void destroy() override { markDestroyed(); }
-    void fire(Event e, const std::string& m) override {
-        switch (e) {
-            case Event::Loaded: callCopy(events.loaded); break;
-            case Event::FailedToLoad: callCopy(events.failedToLoad, m); break;
-            case Event::Opening: callCopy(events.opening); break;
-            case Event::Closed: callCopy(events.closed); break;
-            case Event::LeftApplication: callCopy(events.leftApplication); break;
-            default: break;
-        }
-    }
+    void fire(Event e, const std::string& m) override { fireAdEvent(events, e, m); }
 };
 
 class SimInterstitial : public InterstitialAd, public SimulatedAdSdk::Ad {
@@ -146,16 +149,7 @@ public:
         startShow();
     }
     void destroy() override { markDestroyed(); }
-    void fire(Event e, const std::string& m) override {
-        switch (e) {
-            case Event::Loaded: callCopy(events.loaded); break;
-            case Event::FailedToLoad: callCopy(events.failedToLoad, m); break;
-            case Event::Opening: callCopy(events.opening); break;
-            case Event::Closed: callCopy(events.closed); break;
-            case Event::LeftApplication: callCopy(events.leftApplication); break;
-            default: break;
-        }
-    }
+    void fire(Event e, const std::string& m) override { fireAdEvent(events, e, m); }
 };
 
 class SimRewarded : public RewardedAd, public SimulatedAdSdk::Ad {

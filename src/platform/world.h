@@ -211,6 +211,20 @@ private:
     std::vector<TimedCall> due_;
 };
 
+// Keepers that live across scenes (the music, the advertising service): the
+// first one is kept and marked to survive scene loads; a later one removes its
+// whole object at once. False for the later one.
+template <class T>
+bool keepFirstAcrossScenes(T*& instance, T& self) {
+    if (instance && instance != &self) {
+        self.world().destroy(self.object());
+        return false;
+    }
+    instance = &self;
+    self.object().surviveSceneLoads = true;
+    return true;
+}
+
 // The World of the frame now running (scene code reaches it through its behaviours).
 World& currentWorld();
 void setCurrentWorld(World* w);
