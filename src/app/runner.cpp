@@ -121,7 +121,7 @@ RunResult runGame(const RunOptions& opt) {
     platform->offline = opt.offline;
 
     std::filesystem::path dataDir = opt.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt.dataDir);
-    Store store(dataDir / "prefs.json", [](std::string_view line) { fault(line); });
+    Store store(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     store.onChange = [](std::string_view key, std::optional<int> value) {
         if (key.empty()) Trace::get().event("store", {{"action", "erase"}});
         else Trace::get().event("store", {{"key", std::string(key)}, {"value", value.value_or(0)}});

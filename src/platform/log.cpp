@@ -60,6 +60,12 @@ void fault(std::string_view text) {
     Trace::get().event("fault", {{"text", std::string(text)}});
 }
 
+void engineError(std::string_view text) {
+    ++gFaults;
+    std::cerr << "[error] " << text << '\n' << std::flush;
+    Trace::get().event("fault", {{"text", std::string(text)}});
+}
+
 void note(std::string_view text) {
     if (!gQuiet) std::cerr << "[sprinkle] " << text << '\n' << std::flush;
 }

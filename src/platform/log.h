@@ -45,6 +45,9 @@ private:
 void logLine(std::string_view text);
 // Asset faults and engine errors, clearly marked in the log and traced as "fault".
 void fault(std::string_view text);
+// Problems of the machine rather than the assets (a damaged save file, a full
+// disk): marked as errors in the log, traced as "fault" too.
+void engineError(std::string_view text);
 // Engine notes that are neither (start-up, file paths): the log only.
 void note(std::string_view text);
 

@@ -70,4 +70,31 @@ TEST_F(RunTest, HeadlessScreenshotIsAPicture) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+TEST_F(RunTest, ADamagedSaveFileIsSetAsideReportedAndTheBackupUsed) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << "{\"format\":1,\"keys\":{\"Level2Lock\":";  // cut off mid-write
+    std::ofstream(dir / "data" / "prefs.json.bak") << R"({"format":1,"keys":{"Level2Lock":1,"PRIVACY":1}})";
+    ASSERT_EQ(run("--frames 5 --trace " + (dir / "t.jsonl").string()), 0) << read(dir / "err.txt");
+    std::string err = read(dir / "err.txt");
+    EXPECT_NE(err.find("prefs.json"), std::string::npos) << err;
+    bool setAside = false;
+    for (auto& e : fs::directory_iterator(dir / "data"))
+        setAside |= e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0;
+    EXPECT_TRUE(setAside);
+    std::string saved = read(dir / "data" / "prefs.json");
+    EXPECT_NE(saved.find("\"Level2Lock\": 1"), std::string::npos) << saved;  // the backup's keys are back
+    EXPECT_NE(err.find("[error]"), std::string::npos) << err;
+}
+
+TEST_F(RunTest, APictureMissingFromTheFileIsNamedWithItsObject) {
+    std::ofstream(dir / "s.json") << R"({"scene":"devscene","objects":[
+        { "name": "stageCamera", "position": [0, 0, -10], "camera": {} },
+        { "name": "devscene", "behaviours": [ { "type": "devscene" } ] },
+        { "name": "cake", "sprite": { "picture": "ui/icon_cupcake" }, "collider": {} },
+        { "name": "plate", "position": [3, 0], "sprite": { "picture": "ui/level_card" } },
+        { "name": "Arrow1", "sprite": { "picture": "ui/nope_not_here_either", "alpha": 0 } } ]})";
+    EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3"), 2);  // caught when the file loads
+    EXPECT_NE(read(dir / "err.txt").find("object \"Arrow1\": key \"sprite.picture\""), std::string::npos) << read(dir / "err.txt");
+}
+
 }  // namespace
