@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "core/drag.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
+#include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/sim_ad_sdk.h"
 
@@ -33,7 +35,13 @@ bool Autoplayer::inView(Object& o, float margin) {
     return std::fabs(v.x) < 8.89f - margin && std::fabs(v.y) < 5 - margin;
 }
 
-int Autoplayer::nextLevel() const { return levelIndex_ < levels_.size() ? levels_[levelIndex_] : -1; }
+int Autoplayer::nextLevel() const {
+    if (levelIndex_ >= levels_.size()) return -1;
+    // A level whose first scene is not built yet is as far as the game goes.
+    auto first = SceneList::firstSceneOfLevel(levels_[levelIndex_]);
+    if (!first || !std::filesystem::exists(Assets::get().scenePath(SceneList::name(*first)))) return -1;
+    return levels_[levelIndex_];
+}
 
 Object* Autoplayer::pickDraggable() {
     for (auto& up : world_.objects()) {
@@ -176,8 +184,7 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         dragged_ = nullptr;
         gestureActive_ = false;
         idleUntil_ = world_.time() + 0.6;
-        if ((world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu) && nextLevel() < 0 &&
-            lastScene_ >= 0 && levelIndex_ > 0) {
+        if ((world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu) && nextLevel() < 0) {
             finished_ = true;
             return;
         }
@@ -207,8 +214,6 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         frame(out);
         return;
     }
-    // A level that asks for a scene that is not built yet ends the demo.
-    if (world_.sceneIndex == SceneList::kLoading && world_.time() - sceneSince_ > 8) finished_ = true;
     if (world_.time() - lastAction_ > 60) {
         fault("autoplay is stuck in scene \"" + world_.sceneName + "\"");
         finished_ = true;
