@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/math.h"
+#include "platform/text.h"
 
 namespace sprinkle {
 namespace ease {
@@ -119,13 +120,6 @@ const EaseEntry kTable[] = {
 };
 constexpr int kCount = sizeof(kTable) / sizeof(kTable[0]);
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 }  // namespace
 
 const EaseEntry* easeTable(int& count) {

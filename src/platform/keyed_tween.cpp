@@ -8,18 +8,12 @@
 #include <cstring>
 
 #include "platform/object.h"
+#include "platform/text.h"
 
 namespace sprinkle {
 
 namespace {
-char lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
+constexpr char lower(char c) { return asciiLower(c); }
 
 const char* kindName(int k) {
     static const char* names[] = {"moveTo", "scaleTo", "rotateTo"};
