@@ -210,31 +210,30 @@ void SimulatedAdSdk::setConsent(bool consent) { consent_ = consent; }
 
 void SimulatedAdSdk::setPauseInBackground(bool on) { pauseInBackground_ = on; }
 
+namespace {
+// A new advertisement of the given kind, tracked by the SDK that made it.
+template <class T>
+std::shared_ptr<T> makeAd(SimulatedAdSdk* sdk, SimulatedAdSdk::Ad::Kind kind, const std::string& unit,
+                          std::vector<std::weak_ptr<SimulatedAdSdk::Ad>>& ads) {
+    auto a = std::make_shared<T>();
+    a->kind = kind;
+    a->unit = unit;
+    a->sdk = sdk;
+    ads.push_back(std::static_pointer_cast<SimulatedAdSdk::Ad>(a));
+    return a;
+}
+}  // namespace
+
 std::shared_ptr<BannerView> SimulatedAdSdk::createBanner(const std::string& unit, AdSize, AdPosition) {
-    auto b = std::make_shared<SimBanner>();
-    b->kind = Ad::Kind::Banner;
-    b->unit = unit;
-    b->sdk = this;
-    ads_.push_back(std::static_pointer_cast<Ad>(b));
-    return b;
+    return makeAd<SimBanner>(this, Ad::Kind::Banner, unit, ads_);
 }
 
 std::shared_ptr<InterstitialAd> SimulatedAdSdk::createInterstitial(const std::string& unit) {
-    auto i = std::make_shared<SimInterstitial>();
-    i->kind = Ad::Kind::Interstitial;
-    i->unit = unit;
-    i->sdk = this;
-    ads_.push_back(std::static_pointer_cast<Ad>(i));
-    return i;
+    return makeAd<SimInterstitial>(this, Ad::Kind::Interstitial, unit, ads_);
 }
 
 std::shared_ptr<RewardedAd> SimulatedAdSdk::createRewarded(const std::string& unit) {
-    auto r = std::make_shared<SimRewarded>();
-    r->kind = Ad::Kind::Rewarded;
-    r->unit = unit;
-    r->sdk = this;
-    ads_.push_back(std::static_pointer_cast<Ad>(r));
-    return r;
+    return makeAd<SimRewarded>(this, Ad::Kind::Rewarded, unit, ads_);
 }
 
 std::vector<std::shared_ptr<SimulatedAdSdk::Ad>> SimulatedAdSdk::live() {

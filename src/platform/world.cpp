@@ -38,6 +38,7 @@ void World::refreshLists() {
     spriteAnimators_.clear();
     particleSystems_.clear();
     colliders_.clear();
+    cameras_.clear();
     for (auto& o : objects_) {
         for (auto& c : o->components_) {
             Component* p = c.get();
@@ -46,6 +47,7 @@ void World::refreshLists() {
             else if (auto* sa = dynamic_cast<SpriteAnimator*>(p)) spriteAnimators_.push_back(sa);
             else if (auto* ps = dynamic_cast<ParticleSystem*>(p)) particleSystems_.push_back(ps);
             else if (auto* bc = dynamic_cast<BoxCollider*>(p)) colliders_.push_back(bc);
+            else if (auto* cam = dynamic_cast<Camera*>(p)) cameras_.push_back(cam);
         }
     }
 }
@@ -260,8 +262,14 @@ void World::forEachBehaviour(F&& f) {
 // ---------------------------------------------------------------- camera
 
 Object* World::camera() {
-    for (auto& o : objects_)
-        if (!o->pendingDestroy_ && o->activeInHierarchy() && o->get<Camera>()) return o.get();
+    // Not refreshing here: this may run in the middle of a walk over the lists.
+    if (listsDirty_) {
+        for (auto& o : objects_)
+            if (!o->pendingDestroy_ && o->activeInHierarchy() && o->get<Camera>()) return o.get();
+        return nullptr;
+    }
+    for (Camera* c : cameras_)
+        if (!c->removed_ && !c->owner_->pendingDestroy_ && c->owner_->activeInHierarchy()) return c->owner_;
     return nullptr;
 }
 

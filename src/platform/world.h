@@ -199,6 +199,7 @@ private:
     std::vector<SpriteAnimator*> spriteAnimators_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<BoxCollider*> colliders_;
+    std::vector<Camera*> cameras_;
     bool garbage_ = false;  // some component was removed
     std::vector<Behaviour*> scratch_;
     struct Box {
