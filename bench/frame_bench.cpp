@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "platform/keyed_tween.h"
-#include "platform/log.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/keyed_tween.h"
+#include "data/log.h"
+#include "engine/tween.h"
+#include "engine/world.h"
 
 namespace {
 std::atomic<long> gAllocations{0};

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/mob_ads_network.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "data/store.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

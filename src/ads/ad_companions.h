@@ -2,7 +2,7 @@
 // Two small helpers of the advertising service: a consent panel with accept
 // and decline buttons, and test buttons that call the service and count
 // rewarded-advertisement outcomes.
-#include "platform/behaviour.h"
+#include "engine/behaviour.h"
 
 namespace sprinkle {
 

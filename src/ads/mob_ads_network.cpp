@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "data/log.h"
+#include "data/store.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

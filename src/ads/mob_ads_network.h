@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.h"
-#include "platform/behaviour.h"
+#include "ads/ad_sdk.h"
+#include "engine/behaviour.h"
 
 namespace sprinkle {
 

@@ -7,9 +7,9 @@
 #include "core/drag.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
-#include "platform/assets.h"
-#include "platform/log.h"
-#include "platform/sim_ad_sdk.h"
+#include "data/assets.h"
+#include "data/log.h"
+#include "ads/sim_ad_sdk.h"
 
 namespace sprinkle {
 

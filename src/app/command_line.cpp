@@ -50,6 +50,7 @@ bool integer(const std::string& s, long& out) {
 
 std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode) {
     RunOptions o;
+    if (argc > 0) o.argv0 = argv[0];
     auto fail = [&](const std::string& m) {
         message = "sprinkle-lane: " + m + "\n(see --help)\n";
         exitCode = 2;

@@ -13,12 +13,12 @@
 #include "core/game.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
-#include "platform/assets.h"
-#include "platform/backend.h"
-#include "platform/log.h"
-#include "platform/sim_ad_sdk.h"
-#include "platform/replay.h"
-#include "platform/store.h"
+#include "data/assets.h"
+#include "backends/backend.h"
+#include "data/log.h"
+#include "ads/sim_ad_sdk.h"
+#include "data/replay.h"
+#include "data/store.h"
 
 namespace sprinkle {
 
@@ -99,7 +99,16 @@ private:
 RunResult runGame(const RunOptions& opt) {
     RunResult result;
     setLogQuiet(opt.quiet);
-    if (!opt.assets.empty()) Assets::get().setRoot(opt.assets);
+    {
+        std::string where;
+        auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
+        if (root.empty()) {
+            result.exitCode = 2;
+            result.error = where;
+            return result;
+        }
+        Assets::get().setRoot(root);
+    }
     if (!opt.trace.empty() && !Trace::get().openFile(opt.trace)) {
         result.exitCode = 2;
         result.error = "cannot write the trace file " + opt.trace;

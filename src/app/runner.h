@@ -27,6 +27,7 @@ struct RunOptions {
     int width = 1280, height = 720;
     bool quiet = false;
     std::string assets;     // another assets folder
+    std::string argv0;      // how the program was started (finds the assets beside it)
     // Autoplay.
     bool autoplay = false;
     std::vector<int> autoplayLevels;   // empty: every level in order from 1

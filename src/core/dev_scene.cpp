@@ -3,7 +3,7 @@
 #include "core/drag.h"
 #include "core/effects.h"
 #include "core/scene_script.h"
-#include "platform/log.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

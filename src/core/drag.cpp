@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/effects.h"
-#include "platform/log.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

@@ -3,9 +3,9 @@
 // object stood, follow the finger, go back on release unless accepted.
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/keyed_tween.h"
-#include "platform/world.h"
+#include "engine/behaviour.h"
+#include "engine/keyed_tween.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/keyed_tween.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/keyed_tween.h"
+#include "data/log.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

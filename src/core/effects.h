@@ -1,8 +1,8 @@
 #pragma once
 // Hint and effect components: looping motions and blinks that show a child
 // what to touch next, and a few scene-independent helpers.
-#include "platform/behaviour.h"
-#include "platform/world.h"
+#include "engine/behaviour.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -6,9 +6,9 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/scene_list.h"
-#include "platform/assets.h"
-#include "platform/log.h"
-#include "platform/scene_file.h"
+#include "data/assets.h"
+#include "data/log.h"
+#include "engine/scene_file.h"
 
 namespace sprinkle {
 

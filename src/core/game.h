@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/world.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -2,8 +2,8 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/scene_list.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "data/log.h"
+#include "data/store.h"
 
 namespace sprinkle {
 

@@ -3,10 +3,10 @@
 // shared ending (Step20 -> next1 -> particles -> play).
 #include <string>
 
-#include "platform/behaviour.h"
-#include "platform/keyed_tween.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "engine/behaviour.h"
+#include "engine/keyed_tween.h"
+#include "engine/tween.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

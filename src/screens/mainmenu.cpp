@@ -5,8 +5,8 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
-#include "platform/log.h"
-#include "platform/store.h"
+#include "data/log.h"
+#include "data/store.h"
 
 namespace sprinkle {
 

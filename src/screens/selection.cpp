@@ -5,7 +5,7 @@
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
-#include "platform/store.h"
+#include "data/store.h"
 
 namespace sprinkle {
 

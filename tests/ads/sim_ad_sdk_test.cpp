@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/sim_ad_sdk.h"
+#include "ads/sim_ad_sdk.h"
 
 namespace sprinkle {
 namespace {

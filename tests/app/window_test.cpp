@@ -11,7 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/drag.h"
 #include "core/effects.h"
-#include "platform/keyed_tween.h"
+#include "engine/keyed_tween.h"
 #include "support/harness.h"
 
 namespace sprinkle {

@@ -5,7 +5,7 @@
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "core/scene_script.h"
-#include "platform/keyed_tween.h"
+#include "engine/keyed_tween.h"
 #include "support/harness.h"
 
 namespace sprinkle {

@@ -1,4 +1,4 @@
-#include "platform/ease.h"
+#include "engine/ease.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/keyed_tween.h"
+#include "engine/keyed_tween.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/platform.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "backends/platform.h"
+#include "engine/world.h"
 
 using namespace sprinkle;
 

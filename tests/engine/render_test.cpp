@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
-#include "platform/backend.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "backends/backend.h"
+#include "data/log.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 namespace {

@@ -1,13 +1,13 @@
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/object.h"
-#include "platform/platform.h"
-#include "platform/world.h"
+#include "engine/object.h"
+#include "backends/platform.h"
+#include "engine/world.h"
 
 using namespace sprinkle;
 

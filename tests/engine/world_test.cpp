@@ -1,10 +1,10 @@
 // The frame: input routing, triggers, timed calls, routines, destroys, scene files.
 #include <gtest/gtest.h>
 
-#include "platform/keyed_tween.h"
-#include "platform/log.h"
-#include "platform/scene_file.h"
-#include "platform/world.h"
+#include "engine/keyed_tween.h"
+#include "data/log.h"
+#include "engine/scene_file.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/scene_list.h"
-#include "platform/assets.h"
+#include "data/assets.h"
 #include "support/harness.h"
 
 namespace sprinkle {

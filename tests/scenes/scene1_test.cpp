@@ -8,7 +8,7 @@
 #include "core/effects.h"
 #include "core/game_manager.h"
 #include "levels/level1/scene1.h"
-#include "platform/keyed_tween.h"
+#include "engine/keyed_tween.h"
 #include "support/harness.h"
 
 namespace sprinkle {

@@ -6,9 +6,15 @@
 #include "ads/mob_ads_network.h"
 #include "core/effects.h"
 #include "core/scene_list.h"
-#include "platform/assets.h"
+#include "data/assets.h"
 
 namespace sprinkle::test {
+
+// Every test reads the real assets of the source tree, harness or not.
+const bool kAssetsFound = [] {
+    Assets::get().setRoot(std::filesystem::path(SPRINKLE_TEST_DIR "/../assets").lexically_normal());
+    return true;
+}();
 
 Harness::Harness(bool offline) {
     static std::atomic<int> counter{0};
@@ -17,7 +23,6 @@ Harness::Harness(bool offline) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     setLogQuiet(true);
-    Assets::get().setRoot(SPRINKLE_ASSETS);
     Trace::get().clear();
     Trace::get().captureInMemory(true);
     GameManager::resetForTests();

@@ -10,9 +10,9 @@
 
 #include "core/game.h"
 #include "core/game_manager.h"
-#include "platform/log.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "data/log.h"
+#include "data/store.h"
+#include "engine/world.h"
 
 namespace sprinkle::test {
 

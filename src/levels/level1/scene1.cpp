@@ -5,7 +5,7 @@
 
 #include "core/effects.h"
 #include "core/game_manager.h"
-#include "platform/log.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

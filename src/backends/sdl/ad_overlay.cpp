@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/backends/sdl/sdl_backend.h"
-#include "platform/sim_ad_sdk.h"
+#include "backends/sdl/sdl_backend.h"
+#include "ads/sim_ad_sdk.h"
 
 namespace sprinkle {
 

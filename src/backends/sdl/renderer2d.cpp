@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/assets.h"
-#include "platform/backends/sdl/sdl_backend.h"
-#include "platform/log.h"
+#include "data/assets.h"
+#include "backends/sdl/sdl_backend.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

@@ -6,15 +6,42 @@
 #include <optional>
 #include <string>
 
-#include "platform/components.h"
+#include <vector>
+
+#include "base/math.h"
 
 namespace sprinkle {
+
+// Emission settings, read from assets/particles/<preset>.json.
+struct ParticlePreset {
+    std::string picture = "star";   // in the fx collection
+    int burst = 30;                 // particles emitted at once on play
+    float rate = 0;                 // per second while playing (0 = burst only)
+    float duration = 0.5f;          // emission time for rate-based systems
+    bool loop = false;
+    float lifeMin = 0.6f, lifeMax = 1.2f;
+    float speedMin = 2, speedMax = 5;
+    float angle = 90, spread = 360; // degrees; direction and cone
+    float sizeStart = 0.35f, sizeEnd = 0.05f;
+    float gravity = -4;             // world units / s^2 on y
+    float spinMax = 360;
+    float drag = 0.5f;
+    float swirl = 0;                // tangential speed (spirals)
+    Vec2 area{};                    // emission box
+    std::vector<Color> colors{{1, 1, 1, 1}};
+};
 
 class Assets {
 public:
     static Assets& get();
     void setRoot(std::filesystem::path root) { root_ = std::move(root); sizes_.clear(); }
     const std::filesystem::path& root() const { return root_; }
+    // Finds the assets folder: `chosen` when given (--assets), else beside the
+    // executable (`assets/` in a build tree, `../share/sprinkle-lane` installed).
+    // Empty `error` on success; otherwise it names every place it looked.
+    static std::filesystem::path locate(const std::filesystem::path& chosen, const std::filesystem::path& executable,
+                                        std::string& error);
+    static std::filesystem::path runningExecutable(const char* argv0);
 
     std::filesystem::path picturePath(const std::string& collection, const std::string& picture) const;
     std::filesystem::path soundPath(const std::string& clip) const;
@@ -29,7 +56,7 @@ public:
     bool checkSound(const std::string& clip);
 
 private:
-    std::filesystem::path root_ = SPRINKLE_ASSETS;
+    std::filesystem::path root_;
     std::map<std::string, Vec2> sizes_;
     std::map<std::string, ParticlePreset> presets_;
     std::map<std::string, bool> sounds_;

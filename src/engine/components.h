@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/object.h"
+#include "base/math.h"
+#include "data/assets.h"
+#include "engine/object.h"
 
 #define SPRINKLE_CLONEABLE(T) \
     std::unique_ptr<Component> clone() const override { auto c = std::make_unique<T>(*this); return c; }
@@ -99,24 +100,6 @@ struct Particle {
     Color color;
 };
 
-// Emission settings, read from assets/particles/<preset>.json.
-struct ParticlePreset {
-    std::string picture = "star";   // in the fx collection
-    int burst = 30;                 // particles emitted at once on play
-    float rate = 0;                 // per second while playing (0 = burst only)
-    float duration = 0.5f;          // emission time for rate-based systems
-    bool loop = false;
-    float lifeMin = 0.6f, lifeMax = 1.2f;
-    float speedMin = 2, speedMax = 5;
-    float angle = 90, spread = 360; // degrees; direction and cone
-    float sizeStart = 0.35f, sizeEnd = 0.05f;
-    float gravity = -4;             // world units / s^2 on y
-    float spinMax = 360;
-    float drag = 0.5f;
-    float swirl = 0;                // tangential speed (spirals)
-    Vec2 area{};                    // emission box
-    std::vector<Color> colors{{1, 1, 1, 1}};
-};
 
 class ParticleSystem : public Component {
 public:

@@ -1,10 +1,10 @@
-#include "platform/sim_ad_sdk.h"
+#include "ads/sim_ad_sdk.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

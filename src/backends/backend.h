@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/world.h"
+#include "backends/platform.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

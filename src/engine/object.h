@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
+#include "base/math.h"
 
 namespace sprinkle {
 

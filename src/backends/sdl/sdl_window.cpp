@@ -1,8 +1,8 @@
 // SdlWindow: the window and renderer, pointer/back input, focus; offscreen PNGs.
 #include <SDL_image.h>
 
-#include "platform/backends/sdl/sdl_backend.h"
-#include "platform/log.h"
+#include "backends/sdl/sdl_backend.h"
+#include "data/log.h"
 
 namespace sprinkle {
 

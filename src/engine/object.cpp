@@ -1,12 +1,12 @@
-#include "platform/object.h"
+#include "engine/object.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/behaviour.h"
-#include "platform/components.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "data/log.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/behaviour.h"
-#include "platform/components.h"
-#include "platform/object.h"
-#include "platform/platform.h"
+#include "engine/behaviour.h"
+#include "engine/components.h"
+#include "engine/object.h"
+#include "backends/platform.h"
 
 namespace sprinkle {
 

@@ -1,12 +1,12 @@
-#include "platform/components.h"
+#include "engine/components.h"
 
 #include <cmath>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/assets.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "data/assets.h"
+#include "data/log.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -1,13 +1,13 @@
-#include "platform/world.h"
+#include "engine/world.h"
 
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/keyed_tween.h"
-#include "platform/log.h"
-#include "platform/store.h"
-#include "platform/tween.h"
+#include "engine/keyed_tween.h"
+#include "data/log.h"
+#include "data/store.h"
+#include "engine/tween.h"
 
 namespace sprinkle {
 

@@ -1,4 +1,4 @@
-#include "platform/keyed_tween.h"
+#include "engine/keyed_tween.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/object.h"
-#include "platform/text.h"
+#include "engine/object.h"
+#include "base/text.h"
 
 namespace sprinkle {
 

@@ -1,18 +1,54 @@
-#include "platform/assets.h"
+#include "data/assets.h"
 
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/log.h"
+#include "data/log.h"
 
 namespace sprinkle {
 
 Assets& Assets::get() {
     static Assets a;
     return a;
+}
+
+namespace {
+bool looksLikeAssets(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "scenes" / "mainmenu.json", ec);
+}
+}  // namespace
+
+std::filesystem::path Assets::locate(const std::filesystem::path& chosen, const std::filesystem::path& executable,
+                                     std::string& error) {
+    std::vector<std::filesystem::path> tried;
+    if (!chosen.empty()) {
+        tried.push_back(chosen);
+    } else {
+        std::filesystem::path dir = executable.parent_path();
+        tried.push_back(dir / "assets");
+        tried.push_back(dir / ".." / "share" / "sprinkle-lane");
+    }
+    for (auto& p : tried)
+        if (looksLikeAssets(p)) {
+            error.clear();
+            return p.lexically_normal();
+        }
+    error = "cannot find the game's assets (a folder with scenes/mainmenu.json); looked in";
+    for (std::size_t i = 0; i < tried.size(); ++i) error += (i ? ", " : " ") + tried[i].lexically_normal().string();
+    if (chosen.empty()) error += "; pass --assets DIR";
+    return {};
+}
+
+std::filesystem::path Assets::runningExecutable(const char* argv0) {
+    std::error_code ec;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return self;
+    return std::filesystem::absolute(argv0 ? argv0 : "", ec);
 }
 
 std::filesystem::path Assets::picturePath(const std::string& collection, const std::string& picture) const {

@@ -1,4 +1,4 @@
-#include "platform/scene_file.h"
+#include "engine/scene_file.h"
 
 #include <fstream>
 #include <functional>
@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/assets.h"
-#include "platform/behaviour.h"
-#include "platform/world.h"
+#include "data/assets.h"
+#include "engine/behaviour.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

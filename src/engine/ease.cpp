@@ -1,12 +1,12 @@
 // The usual Penner curves, in the closed forms most tween libraries share.
-#include "platform/ease.h"
+#include "engine/ease.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "platform/math.h"
-#include "platform/text.h"
+#include "base/math.h"
+#include "base/text.h"
 
 namespace sprinkle {
 namespace ease {

@@ -1,4 +1,4 @@
-#include "platform/replay.h"
+#include "data/replay.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "platform/tween.h"
+#include "engine/tween.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "platform/object.h"
+#include "engine/object.h"
 
 namespace sprinkle {
 

@@ -13,8 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/platform.h"
-#include "platform/world.h"
+#include "backends/platform.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ease.h"
-#include "platform/math.h"
+#include "engine/ease.h"
+#include "base/math.h"
 
 namespace sprinkle {
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/components.h"
-#include "platform/object.h"
+#include "engine/components.h"
+#include "engine/object.h"
 
 namespace sprinkle {
 

@@ -1,8 +1,8 @@
-#include "platform/backend.h"
+#include "backends/backend.h"
 
 #include <SDL.h>
 
-#include "platform/backends/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace sprinkle {
 

@@ -1,4 +1,4 @@
-#include "platform/store.h"
+#include "data/store.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ad_sdk.h"
-#include "platform/math.h"
-#include "platform/world.h"
+#include "ads/ad_sdk.h"
+#include "base/math.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 

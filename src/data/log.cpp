@@ -1,4 +1,4 @@
-#include "platform/log.h"
+#include "data/log.h"
 
 #include <cmath>
 #include <iostream>

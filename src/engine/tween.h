@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ease.h"
-#include "platform/math.h"
+#include "engine/ease.h"
+#include "base/math.h"
 
 namespace sprinkle {
 

@@ -1,9 +1,9 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
 #include <regex>
 
-#include "platform/assets.h"
-#include "platform/backends/sdl/sdl_backend.h"
-#include "platform/log.h"
+#include "data/assets.h"
+#include "backends/sdl/sdl_backend.h"
+#include "data/log.h"
 
 namespace sprinkle {
 
