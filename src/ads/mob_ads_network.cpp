@@ -288,4 +288,6 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
     logLine("RewardedAdClosed event received");
 }
 
+SPRINKLE_REGISTER(MobAdsNetwork);
+
 }  // namespace sprinkle

@@ -154,6 +154,11 @@ RunResult runGame(const RunOptions& opt) {
     }
 
     Game game(*platform, &store);
+    if (game.failed()) {
+        result.exitCode = 2;
+        result.error = game.failure();
+        return result;
+    }
     World& world = game.world();
     world.random().seed(opt.seed);
     // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.

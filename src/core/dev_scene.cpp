@@ -64,9 +64,6 @@ void devscene::Placed() {
     tweens().jumpTo(find("cake"), find("plate").position() + Vec3{0, 0.3f, 0}, 1.5f, 1, 0.6f).ease("Linear").onComplete([this] { Step20(); });
 }
 
-void registerDevBehaviours() {
-    devscene::registerClass();
-    dev_Drag1::registerClass();
-}
+SPRINKLE_REGISTER(devscene, dev_Drag1);
 
 }  // namespace sprinkle

@@ -138,6 +138,5 @@ public:
     static constexpr const char* kName = "DragMixIngredients";
 };
 
-void registerEffects();
 
 }  // namespace sprinkle

@@ -30,4 +30,6 @@ void loading::tick() {
     }
 }
 
+SPRINKLE_REGISTER(loading);
+
 }  // namespace sprinkle

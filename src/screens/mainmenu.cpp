@@ -109,4 +109,6 @@ void mainmenu::setButtons(bool privacy, bool playAndRate) {
     find("rate").button().enabled = playAndRate;
 }
 
+SPRINKLE_REGISTER(mainmenu);
+
 }  // namespace sprinkle

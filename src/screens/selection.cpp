@@ -55,4 +55,6 @@ void selection::Button(int num) {
     if (auto* ads = MobAdsNetwork::instance) ads->HideBanner();
 }
 
+SPRINKLE_REGISTER(selection);
+
 }  // namespace sprinkle

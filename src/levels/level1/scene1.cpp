@@ -182,10 +182,6 @@ void CartCollider::onTriggerEnter(Object& item) {
     find(k->burst).particles().play();
 }
 
-void registerLevel1Scene1() {
-    scene1::registerClass();
-    s1_Drag1::registerClass();
-    CartCollider::registerClass();
-}
+SPRINKLE_REGISTER(scene1, s1_Drag1, CartCollider);
 
 }  // namespace sprinkle

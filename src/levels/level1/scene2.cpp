@@ -172,9 +172,6 @@ void s2_Drag1::acceptanceTest() {
     accept("scene2", "JumpMove");
 }
 
-void registerLevel1Scene2() {
-    scene2::registerClass();
-    s2_Drag1::registerClass();
-}
+SPRINKLE_REGISTER(scene2, s2_Drag1);
 
 }  // namespace sprinkle
