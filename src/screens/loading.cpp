@@ -8,7 +8,7 @@ namespace sprinkle {
 
 void loading::start() {
     isOk = false;
-    invoke("MaskMove", 1);
+    invoke(&loading::MaskMove, 1);
     if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
 }
 
