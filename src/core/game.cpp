@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/mob_ads_network.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
