@@ -122,6 +122,7 @@ ParticlePreset Assets::particlePreset(const std::string& name) {
             if (j.contains("picture")) p.picture = j["picture"].get<std::string>();
             if (j.contains("burst")) p.burst = j["burst"].get<int>();
             if (j.contains("loop")) p.loop = j["loop"].get<bool>();
+            if (j.contains("align")) p.align = j["align"].get<bool>();
             num("rate", p.rate); num("duration", p.duration);
             num("lifeMin", p.lifeMin); num("lifeMax", p.lifeMax);
             num("speedMin", p.speedMin); num("speedMax", p.speedMax);
