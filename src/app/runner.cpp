@@ -180,7 +180,7 @@ RunResult runGame(const RunOptions& opt) {
         std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
         // The advert has the screen now: the finger the game thought was down is
         // let go, so the item goes back and the next tap after the advert counts.
-        if (world.pointerHeld()) ev.push_back({InputEvent::Kind::Up, world.pointerView()});
+        world.letGo();
     };
     world.step(0);
 
