@@ -49,17 +49,7 @@ void DragComponent::onRelease(const Pointer&) {
     if (auto a = ownArrow(); !a.empty()) find(a).sprite().show();
 }
 
-void DragComponent::downArrow(float pX, float pY) {
-    Object& arrow = find("Arrow");
-    if (arrow.isNull()) return;
-    arrow.sprite().setAlpha(0);
-    world().keyed().stop(arrow);
-    arrow.remove<DownArrowEffect>();
-    arrow.remove<LeftArrowEffect>();
-    arrow.setPosition({pX, pY, 0});
-    arrow.add<DownArrowEffect>();
-    arrow.sprite().setAlpha(1);
-}
+void DragComponent::downArrow(float pX, float pY) { aimArrow(find("Arrow"), {pX, pY, 0}); }
 
 void DragComponent::hideArrows() {
     find("Arrow").sprite().hide();

@@ -12,6 +12,9 @@ public:
     static constexpr const char* kName = "DownArrowEffect";
     void start() override;
 };
+// Moves a hint arrow to bob down at a point, shown (what downArrow does for "Arrow").
+void aimArrow(Object& arrow, Vec3 at);
+
 class UpArrowEffect : public BehaviourOf<UpArrowEffect> {
 public:
     static constexpr const char* kName = "UpArrowEffect";
