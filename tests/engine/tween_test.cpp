@@ -201,6 +201,27 @@ TEST_F(TweenTest, ForgetAllExceptKeepsSurvivors) {
     EXPECT_EQ(done, 10);
 }
 
+TEST_F(TweenTest, AHeldBuilderStaysValidWhileManyMoreTweensStart) {
+    Tween& first = tweens.moveTo(o, {4, 0, 0}, 1).ease(ease::linear);
+    std::vector<Object*> others;
+    for (int i = 0; i < 40; ++i) {
+        Object& x = world.create("other");
+        tweens.scaleTo(x, {2, 2, 1}, 0.5f);
+        others.push_back(&x);
+    }
+    int done = 0;
+    first.delay(1).onComplete([&] { ++done; });
+    tweens.update(0.75f);
+    EXPECT_EQ(o.position(), (Vec3{0, 0, 0}));  // still in its delay
+    EXPECT_EQ(others.back()->localScale, (Vec3{2, 2, 1}));
+    tweens.update(0.75f);
+    expectNear(o.position(), {2, 0, 0});
+    EXPECT_EQ(done, 0);
+    tweens.update(0.5f);
+    EXPECT_EQ(o.position(), (Vec3{4, 0, 0}));
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(TweenTest, UnknownEaseNameIsReportedAndKeepsTheDefault) {
     tweens.moveTo(o, {4, 0, 0}, 1).ease("OutWobble");
     EXPECT_EQ(faults.size(), 1u);
