@@ -228,13 +228,6 @@ void TweenEngine::forget(const Object& o) {
         if (t->object_ == &o) t->object_ = nullptr;
 }
 
-void TweenEngine::forgetAllExcept(std::function<bool(const Object&)> keep) {
-    for (Tween* t : running_)
-        if (t->object_ && !keep(*t->object_)) t->object_ = nullptr;
-    for (Tween* t : incoming_)
-        if (t->object_ && !keep(*t->object_)) t->object_ = nullptr;
-}
-
 std::size_t TweenEngine::activeCount() const {
     std::size_t n = 0;
     for (const Tween* t : incoming_)

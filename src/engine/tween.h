@@ -71,7 +71,6 @@ public:
     void update(float dt);
     // The object is going away: its tweens end without completion.
     void forget(const Object& o);
-    void forgetAllExcept(std::function<bool(const Object&)> keep);
     std::size_t activeCount() const;
 
 private:

@@ -187,18 +187,23 @@ TEST_F(TweenTest, DestroyedOrForgottenTargetEndsQuietly) {
     EXPECT_EQ(o.position(), held);
 }
 
-TEST_F(TweenTest, ForgetAllExceptKeepsSurvivors) {
+TEST_F(TweenTest, ASceneChangeEndsAllButTheSurvivorsTweens) {
+    // The world's own engine: a scene change reaches it through the destroys.
+    TweenEngine& tw = world.tweens();
     Object& keeper = world.create("keeper");
     keeper.surviveSceneLoads = true;
+    Object& badge = world.create("badge", &keeper);  // survives with its parent
     int done = 0;
-    tweens.moveTo(o, {5, 0, 0}, 1).onComplete([&] { ++done; });
-    tweens.update(0.1f);
-    tweens.moveTo(keeper, {5, 0, 0}, 1).onComplete([&] { done += 10; });
-    tweens.moveTo(o, {0, 5, 0}, 1);  // not yet started
-    tweens.forgetAllExcept([](const Object& x) { return x.surviveSceneLoads; });
-    EXPECT_EQ(tweens.activeCount(), 1u);
-    run(2);
-    EXPECT_EQ(done, 10);
+    tw.moveTo(o, {5, 0, 0}, 1).onComplete([&] { ++done; });
+    world.step(0.1f);
+    tw.moveTo(keeper, {5, 0, 0}, 1).onComplete([&] { done += 10; });
+    tw.scaleTo(badge, {2, 2, 1}, 1).onComplete([&] { done += 100; });
+    tw.moveTo(o, {0, 5, 0}, 1);  // not yet started
+    world.clearScene();
+    EXPECT_EQ(tw.activeCount(), 2u);
+    for (int i = 0; i < 40; ++i) world.step(0.05f);
+    EXPECT_EQ(done, 110);
+    EXPECT_EQ(badge.localScale, (Vec3{2, 2, 1}));
 }
 
 TEST_F(TweenTest, AHeldBuilderStaysValidWhileManyMoreTweensStart) {
