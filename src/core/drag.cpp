@@ -16,9 +16,8 @@ void DragComponent::start() {
 void DragComponent::onPress(const Pointer& p) {
     Object& o = object();
     Vec3 here = o.position();
-    offset = here - Vec3{p.world.x, p.world.y, screenPoint.z};
+    offset = here - Vec3{p.world.x, p.world.y, 0};
     if (!draggable(o.name)) return;
-    dragging_ = true;
     world().keyed().pause(o);
     if (auto* s = o.get<Sprite>()) s->order = dragOrder();
     find("click").sound().play();
@@ -37,7 +36,6 @@ void DragComponent::onDrag(const Pointer& p) {
 void DragComponent::onRelease(const Pointer&) {
     if (removed()) return;
     Object& o = object();
-    dragging_ = false;
     world().keyed().resume(o);
     if (auto* s = o.get<Sprite>()) s->order = sortOrder;
     if (usesLocalPosition()) o.localPosition = pos;

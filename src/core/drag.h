@@ -14,7 +14,6 @@ public:
     Vec3 pos{};
     int sortOrder = 0;
     Vec3 offset{};
-    Vec3 screenPoint{};
 
     void start() override;
     void onPress(const Pointer& p) override;
@@ -46,9 +45,6 @@ protected:
     }
     Object& self() const { return object(); }
     void hideArrows();
-
-private:
-    bool dragging_ = false;
 };
 
 }  // namespace sprinkle
