@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/mob_ads_network.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
@@ -14,7 +13,6 @@ namespace sprinkle {
 
 Game::Game(Platform& platform, Store* store) : world_(platform, store) {
     registerGameBehaviours();
-    setCurrentWorld(&world_);
 }
 
 bool Game::loadScene(int index) {
