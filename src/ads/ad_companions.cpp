@@ -84,4 +84,6 @@ void AdsCallingScript::RewardFailed() {
     setLabel(failCOunt, std::to_string(fails));
 }
 
+SPRINKLE_REGISTER(ConcentAndPolicy, AdsCallingScript);
+
 }  // namespace sprinkle

@@ -10,12 +10,8 @@ class ConcentAndPolicy : public BehaviourOf<ConcentAndPolicy> {
 public:
     static constexpr const char* kName = "ConcentAndPolicy";
     static void reflect(Reflect<ConcentAndPolicy>& r) {
-        r.field("consentPanel", &ConcentAndPolicy::consentPanel);
-        r.field("privacyPanel", &ConcentAndPolicy::privacyPanel);
-        r.method("Accept", &ConcentAndPolicy::Accept);
-        r.method("Decline", &ConcentAndPolicy::Decline);
-        r.method("ShowPrivacy", &ConcentAndPolicy::ShowPrivacy);
-        r.method("PrivacyOkay", &ConcentAndPolicy::PrivacyOkay);
+        SPRINKLE_FIELDS(r, consentPanel, privacyPanel);
+        SPRINKLE_STEPS(r, Accept, Decline, ShowPrivacy, PrivacyOkay);
     }
     Object* consentPanel = nullptr;
     Object* privacyPanel = nullptr;
@@ -34,15 +30,9 @@ class AdsCallingScript : public BehaviourOf<AdsCallingScript> {
 public:
     static constexpr const char* kName = "AdsCallingScript";
     static void reflect(Reflect<AdsCallingScript>& r) {
-        r.field("successCount", &AdsCallingScript::successCount);
-        r.field("failCOunt", &AdsCallingScript::failCOunt);
-        r.method("InitializeAds", &AdsCallingScript::InitializeAds);
-        r.method("ShowIntersitial", &AdsCallingScript::ShowIntersitial);
-        r.method("ShowBanner", &AdsCallingScript::ShowBanner);
-        r.method("HideBanner", &AdsCallingScript::HideBanner);
-        r.method("ShowRewardedAd", &AdsCallingScript::ShowRewardedAd);
-        r.method("RewardSuccessfull", &AdsCallingScript::RewardSuccessfull);
-        r.method("RewardFailed", &AdsCallingScript::RewardFailed);
+        SPRINKLE_FIELDS(r, successCount, failCOunt);
+        SPRINKLE_STEPS(r, InitializeAds, ShowIntersitial, ShowBanner, HideBanner, ShowRewardedAd,
+                       RewardSuccessfull, RewardFailed);
     }
     int success = 0;
     int fails = 0;

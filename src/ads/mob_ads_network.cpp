@@ -27,7 +27,9 @@ nlohmann::json describe(const AdRequest& r) {
 
 // ------------------------------------------------------------------ lifecycle
 
-void MobAdsNetwork::awake() { keepFirstAcrossScenes(instance, *this); }
+void MobAdsNetwork::awake() {
+    if (keepFirstAcrossScenes(instance, *this)) AdvertService::current = this;
+}
 
 void MobAdsNetwork::start() {
     // A second service is on its way out; with advertising off there is nothing to check.
@@ -41,6 +43,7 @@ void MobAdsNetwork::onDestroy() {
     // The SDK objects' events point at this service: let them go with it.
     releaseAll();
     instance = nullptr;
+    AdvertService::current = nullptr;
 }
 
 void MobAdsNetwork::releaseAll() {
@@ -61,6 +64,7 @@ void MobAdsNetwork::ensure(World& world) {
 void MobAdsNetwork::resetForTests() {
     releaseAll();
     instance = nullptr;
+    AdvertService::current = nullptr;
 }
 
 // ------------------------------------------------------------------ requests
@@ -287,5 +291,7 @@ void MobAdsNetwork::HandleRewardedAdClosed() {
     CreateAndLoadRewardedAd();
     logLine("RewardedAdClosed event received");
 }
+
+SPRINKLE_REGISTER(MobAdsNetwork);
 
 }  // namespace sprinkle

@@ -9,30 +9,21 @@
 #include <vector>
 
 #include "ads/ad_sdk.h"
+#include "core/advert_service.h"
 #include "engine/behaviour.h"
 
 namespace sprinkle {
 
-class MobAdsNetwork : public BehaviourOf<MobAdsNetwork> {
+class MobAdsNetwork : public BehaviourOf<MobAdsNetwork>, public AdvertService {
 public:
     static constexpr const char* kName = "MobAdsNetwork";
 
     static void reflect(Reflect<MobAdsNetwork>& r) {
-        r.field("BannerID", &MobAdsNetwork::BannerID);
-        r.field("RewardedVideoId", &MobAdsNetwork::RewardedVideoId);
-        r.field("PackageName", &MobAdsNetwork::PackageName);
-        r.field("InterstitialIds", &MobAdsNetwork::InterstitialIds);
-        r.field("bannerUsed", &MobAdsNetwork::bannerUsed);
-        r.field("intersitialUsed", &MobAdsNetwork::intersitialUsed);
-        r.field("rewardedAdUsed", &MobAdsNetwork::rewardedAdUsed);
-        r.method("InitializeAds", &MobAdsNetwork::InitializeAds);
-        r.method("showBanner", &MobAdsNetwork::showBanner);
-        r.method("HideBanner", &MobAdsNetwork::HideBanner);
-        r.method("ShowInterstitial", &MobAdsNetwork::ShowInterstitial);
-        r.method("RateUs", &MobAdsNetwork::RateUs);
-        r.method("loadBanner", &MobAdsNetwork::loadBanner);
+        SPRINKLE_FIELDS(r, BannerID, RewardedVideoId, PackageName, InterstitialIds, bannerUsed,
+                       intersitialUsed, rewardedAdUsed);
+        SPRINKLE_STEPS(r, InitializeAds, showBanner, HideBanner, ShowInterstitial, RateUs, loadBanner);
         r.method("LoadInterstitial", static_cast<void (MobAdsNetwork::*)(int)>(&MobAdsNetwork::LoadInterstitial));
-        r.method("CreateAndLoadRewardedAd", &MobAdsNetwork::CreateAndLoadRewardedAd);
+        SPRINKLE_STEPS(r, CreateAndLoadRewardedAd);
     }
 
     // Set with the scene assets; the defaults are the network's public test units.
@@ -66,7 +57,7 @@ public:
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
     void showBanner();
     void HideBanner();
-    void ShowInterstitial();
+    void ShowInterstitial() override;
     void RateUs();
 
     // SDK events.

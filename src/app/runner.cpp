@@ -172,6 +172,7 @@ std::string Session::openReplayAndRecording() {
 
 std::string Session::startGame() {
     game_ = std::make_unique<Game>(*platform_, store_.get());
+    if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);
     // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.

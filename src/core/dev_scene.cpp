@@ -11,9 +11,7 @@ class devscene : public BehaviourOf<devscene, SceneScript> {
 public:
     static constexpr const char* kName = "devscene";
     static void reflect(Reflect<devscene>& r) {
-        reflectEnding(r);
-        r.method("Ring", &devscene::Ring);
-        r.method("Placed", &devscene::Placed);
+        SPRINKLE_STEPS(r, Ring, Placed);
     }
     void start() override;
     void Ring();
@@ -42,7 +40,7 @@ protected:
         if (within(object().position(), find("plate").position(), 0.6f, 0.6f)) {
             logLine(" Cake debug");
             object().setPosition(find("plate").position() + Vec3{0, 0.3f, 0});
-            accept("devscene", "Placed");
+            accept(&devscene::Placed);
         }
     }
 };
@@ -61,12 +59,9 @@ void devscene::Ring() {
 void devscene::Placed() {
     find("bestsound").sound().play();
     find("Hit3").particles().play();
-    tweens().jumpTo(find("cake"), find("plate").position() + Vec3{0, 0.3f, 0}, 1.5f, 1, 0.6f).ease("Linear").onComplete([this] { Step20(); });
+    tweens().jumpTo(find("cake"), find("plate").position() + Vec3{0, 0.3f, 0}, 1.5f, 1, 0.6f).ease(ease::linear).onComplete([this] { Step20(); });
 }
 
-void registerDevBehaviours() {
-    devscene::registerClass();
-    dev_Drag1::registerClass();
-}
+SPRINKLE_REGISTER(devscene, dev_Drag1);
 
 }  // namespace sprinkle

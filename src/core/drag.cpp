@@ -61,14 +61,13 @@ void DragComponent::hideArrows() {
     if (auto a = ownArrow(); !a.empty()) find(a).sprite().hide();
 }
 
-void DragComponent::accept(const std::string& sceneObject, const std::string& step, int order) {
+World& DragComponent::finishDrag(int order) {
     Object& o = object();
     if (auto* s = o.get<Sprite>()) s->order = order;
     hideArrows();
     World& w = world();
-    std::string stepName = step;
     o.removeComponent(*this);
-    w.sendMessage(w.find(sceneObject), stepName);
+    return w;
 }
 
 }  // namespace sprinkle

@@ -34,9 +34,14 @@ protected:
     virtual void acceptanceTest() {}
 
     // Accepts the object: its drag ends, the arrows hide, and `step` of the scene
-    // script on `sceneObject` runs.
-    void accept(const std::string& sceneObject, const std::string& step, int order);
-    void accept(const std::string& sceneObject, const std::string& step) { accept(sceneObject, step, sortOrder); }
+    // script runs (found on the object named after it): `accept(&scene2::JumpMove)`.
+    template <class S>
+    void accept(void (S::*step)(), int order) {
+        World& w = finishDrag(order);  // this component is gone from here on
+        if (S* script = w.find(S::kName).template get<S>()) (script->*step)();
+    }
+    template <class S>
+    void accept(void (S::*step)()) { accept(step, sortOrder); }
     static bool strictlyInside(Vec3 p, float x0, float x1, float y0, float y1) {
         return p.x > x0 && p.x < x1 && p.y > y0 && p.y < y1;
     }
@@ -45,6 +50,8 @@ protected:
     }
     Object& self() const { return object(); }
     void hideArrows();
+    // The accepting half of accept(): draw order, arrows, the component removed.
+    World& finishDrag(int order);
 };
 
 }  // namespace sprinkle

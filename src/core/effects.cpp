@@ -169,25 +169,8 @@ void RotateAxix::onDrag(const Pointer& p) {
     object().setRotation({rot.x, rot.y, pointerAngle(p) - baseAngle});
 }
 
-void registerEffects() {
-    DownArrowEffect::registerClass();
-    UpArrowEffect::registerClass();
-    LeftArrowEffect::registerClass();
-    RightArrowEffect::registerClass();
-    ArrowEffect::registerClass();
-    ButtonEffect::registerClass();
-    ScaleBtnEffect::registerClass();
-    LoopRotate::registerClass();
-    Rotation::registerClass();
-    BlinkEffect::registerClass();
-    ReadyEffect::registerClass();
-    bgScrollling::registerClass();
-    ScrollScript::registerClass();
-    BgSoundController::registerClass();
-    CollisionScript::registerClass();
-    RotateAxix::registerClass();
-    Drag::registerClass();
-    DragMixIngredients::registerClass();
-}
+SPRINKLE_REGISTER(DownArrowEffect, UpArrowEffect, LeftArrowEffect, RightArrowEffect, ArrowEffect, ButtonEffect,
+                  ScaleBtnEffect, LoopRotate, Rotation, BlinkEffect, ReadyEffect, bgScrollling, ScrollScript,
+                  BgSoundController, CollisionScript, RotateAxix, Drag, DragMixIngredients);
 
 }  // namespace sprinkle

@@ -86,8 +86,7 @@ public:
     Vec2 speed{3, 0};
     Vec2 direction{-1, 0};
     static void reflect(Reflect<ScrollScript>& r) {
-        r.field("speed", &ScrollScript::speed);
-        r.field("direction", &ScrollScript::direction);
+        SPRINKLE_FIELDS(r, speed, direction);
     }
     void update() override;
 };
@@ -137,6 +136,5 @@ public:
     static constexpr const char* kName = "DragMixIngredients";
 };
 
-void registerEffects();
 
 }  // namespace sprinkle

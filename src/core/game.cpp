@@ -12,7 +12,8 @@
 namespace sprinkle {
 
 Game::Game(Platform& platform, Store* store) : world_(platform, store) {
-    registerGameBehaviours();
+    // Classes register themselves from their own files as the program starts.
+    for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
 }
 
 bool Game::loadScene(int index) {

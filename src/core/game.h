@@ -9,11 +9,9 @@ namespace sprinkle {
 
 class Store;
 
-// Every behaviour class of the game, registered once.
-void registerGameBehaviours();
-
 class Game {
 public:
+    // Fails at once (see failed()) when two behaviour classes share a name.
     Game(Platform& platform, Store* store);
     World& world() { return world_; }
 

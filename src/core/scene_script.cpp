@@ -1,6 +1,6 @@
 #include "core/scene_script.h"
 
-#include "ads/mob_ads_network.h"
+#include "core/advert_service.h"
 #include "core/scene_list.h"
 #include "data/log.h"
 #include "data/store.h"
@@ -41,8 +41,11 @@ const SceneEnding& SceneScript::ending() const {
     return e ? *e : kNoEnding;
 }
 
+AdvertService* AdvertService::current = nullptr;
+
 void SceneScript::update() {
     world().platform().requestLandscape();
+    parts();
     tick();
 }
 
@@ -100,7 +103,13 @@ void AdvertBreak::tick(float dt) {
     isOk = false;
     logLine("in else");
     if (Obj) Obj->setActive(false);
-    if (auto* ads = MobAdsNetwork::instance) ads->ShowInterstitial();
+    if (auto* ads = AdvertService::current) ads->ShowInterstitial();
+}
+
+void AdvertBreakScene::parts() {
+    // The break begins with the scene: the first frame, before any step of its own.
+    if (!begun_) begun_ = true, AdvertBreak::begin();
+    AdvertBreak::tick(deltaTime());
 }
 
 }  // namespace sprinkle

@@ -31,15 +31,15 @@ public:
     virtual void particles();
     virtual void play();
 
+    // Every scene script's table starts with the shared ending.
     template <class T>
-    static void reflectEnding(Reflect<T>& r) {
-        r.method("Step20", &T::Step20);
-        r.method("next1", &T::next1);
-        r.method("particles", &T::particles);
-        r.method("play", &T::play);
+    static void reflectBase(Reflect<T>& r) {
+        SPRINKLE_STEPS(r, Step20, next1, particles, play);
     }
 
 protected:
+    // Frame work of a part the script takes from its base (the advert break).
+    virtual void parts() {}
     // Something to do in Step20 before the message (a belt stops, a sound ends).
     virtual void beforeStep20() {}
     virtual const SceneEnding& ending() const;
@@ -52,13 +52,31 @@ protected:
 // the next scene of the level.
 void playNext(World& world, std::string_view script);
 
-// The waiting overlay some scenes open with, ending in a full-screen advert.
+// The waiting overlay some scenes open with: a bar grows for about 3.6 s while
+// the scene's own first steps run behind it, then a full-screen advert.
 struct AdvertBreak {
     Object* Obj = nullptr;  // the overlay
     Object* bar = nullptr;  // a bar sprite drawn at a set size
     bool isOk = false;
     void begin();
     void tick(float dt);
+};
+
+// A scene script that opens with the advert break takes this base instead of
+// SceneScript; `Obj`, `bar` and `isOk` are set from the scene file.
+class AdvertBreakScene : public SceneScript, public AdvertBreak {
+public:
+    template <class T>
+    static void reflectBase(Reflect<T>& r) {
+        SceneScript::reflectBase(r);
+        SPRINKLE_FIELDS(r, Obj, bar, isOk);
+    }
+
+protected:
+    void parts() override;
+
+private:
+    bool begun_ = false;
 };
 
 }  // namespace sprinkle

@@ -37,6 +37,8 @@ struct MethodInfo {
     std::string name;
     bool takesInt = false;
     std::function<void(Behaviour&, int)> call;
+    // True when handed the address of the very member this entry calls.
+    std::function<bool(const void* member)> is;
 };
 struct FieldInfo {
     std::string name;
@@ -50,17 +52,24 @@ struct ClassInfo {
     std::function<std::unique_ptr<Behaviour>()> make;
     const MethodInfo* method(std::string_view n) const;
     const FieldInfo* field(std::string_view n) const;
+    // The table name of a member (a pointer to `void (T::*)()` or `void (T::*)(int)`).
+    const MethodInfo* methodAt(const void* member, bool takesInt) const;
 };
 
 template <class T>
 class Reflect {
 public:
+    using Self = T;
+    using Step = void (T::*)();
+    using StepInt = void (T::*)(int);
     explicit Reflect(ClassInfo& ci) : ci_(ci) {}
-    void method(std::string name, void (T::*m)()) {
-        ci_.methods.push_back({std::move(name), false, [m](Behaviour& b, int) { (static_cast<T&>(b).*m)(); }});
+    void method(std::string name, Step m) {
+        ci_.methods.push_back({std::move(name), false, [m](Behaviour& b, int) { (static_cast<T&>(b).*m)(); },
+                               [m](const void* p) { return *static_cast<const Step*>(p) == m; }});
     }
-    void method(std::string name, void (T::*m)(int)) {
-        ci_.methods.push_back({std::move(name), true, [m](Behaviour& b, int a) { (static_cast<T&>(b).*m)(a); }});
+    void method(std::string name, StepInt m) {
+        ci_.methods.push_back({std::move(name), true, [m](Behaviour& b, int a) { (static_cast<T&>(b).*m)(a); },
+                               [m](const void* p) { return *static_cast<const StepInt*>(p) == m; }});
     }
     void field(std::string name, Object* T::*f) {
         add(std::move(name), FieldKind::Object, [f](T& t, const FieldValue& v) { t.*f = v.object; });
@@ -111,9 +120,6 @@ public:
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
-    // Calls a method of this behaviour by name; unknown names are asset faults.
-    bool call(std::string_view method, int arg = 0);
-
     bool started() const { return started_; }
 
     // Conveniences for scene code.
@@ -121,6 +127,7 @@ public:
     void invoke(std::string_view method, float delay);
     float deltaTime() const;
     float time() const;
+    static void reportMissingStep(std::string_view className);
 
 protected:
     template <class T> static std::unique_ptr<Component> cloneBehaviour(const T& t) {
@@ -143,25 +150,34 @@ private:
 class Registry {
 public:
     static Registry& get();
-    void add(const ClassInfo& ci) { classes_[ci.name] = &ci; }
+    // A second, different class under a name already taken is kept out and
+    // remembered in `problems()`: the game refuses to start with one.
+    bool add(const ClassInfo& ci);
     const ClassInfo* find(std::string_view name) const;
     const std::map<std::string, const ClassInfo*, std::less<>>& all() const { return classes_; }
+    const std::vector<std::string>& problems() const { return problems_; }
 
 private:
     std::map<std::string, const ClassInfo*, std::less<>> classes_;
+    std::vector<std::string> problems_;
 };
 
 // CRTP base: `class scene1 : public BehaviourOf<scene1, SceneScript>` with a
 // static `reflect(Reflect<scene1>&)` and `static constexpr const char* kName`.
+// A base that has `reflectBase(Reflect<T>&)` adds its own methods and fields first.
 template <class T, class Base = Behaviour>
 class BehaviourOf : public Base {
 public:
+    using Step = void (T::*)();
+    using StepInt = void (T::*)(int);
+
     static const ClassInfo& classInfo() {
         static const ClassInfo ci = [] {
             ClassInfo c;
             c.name = T::kName;
             c.make = [] { return std::unique_ptr<Behaviour>(new T()); };
             Reflect<T> r(c);
+            if constexpr (requires { Base::reflectBase(r); }) Base::reflectBase(r);
             T::reflect(r);
             return c;
         }();
@@ -171,6 +187,51 @@ public:
     std::unique_ptr<Component> clone() const override { return Behaviour::cloneBehaviour(static_cast<const T&>(*this)); }
     static void reflect(Reflect<T>&) {}
     static void registerClass() { Registry::get().add(classInfo()); }
+
+    // The table name of one of this class's steps; a step missing from the
+    // table is an asset fault (and gives "").
+    static std::string nameOf(Step m) { return nameAt(&m, false); }
+    static std::string nameOf(StepInt m) { return nameAt(&m, true); }
+
+    // A timed call of one of this class's steps: `invoke(&scene2::Light2, 0.5f)`.
+    using Behaviour::invoke;
+    void invoke(Step m, float delay) {
+        std::string n = nameOf(m);
+        if (!n.empty()) Behaviour::invoke(n, delay);
+    }
+
+private:
+    static std::string nameAt(const void* member, bool takesInt) {
+        if (const MethodInfo* mi = classInfo().methodAt(member, takesInt)) return mi->name;
+        Behaviour::reportMissingStep(T::kName);
+        return {};
+    }
 };
+
+// Registers behaviour classes when the program starts, from the file that
+// defines them: `SPRINKLE_REGISTER(scene2, s2_Drag1);`
+template <class... T>
+struct Registration {
+    Registration() { (T::registerClass(), ...); }
+};
+#define SPRINKLE_REGISTER_CAT2(a, b) a##b
+#define SPRINKLE_REGISTER_CAT(a, b) SPRINKLE_REGISTER_CAT2(a, b)
+#define SPRINKLE_REGISTER(...) \
+    static const ::sprinkle::Registration<__VA_ARGS__> SPRINKLE_REGISTER_CAT(sprinkleRegistration_, __LINE__) {}
+
+// The method table written once: `SPRINKLE_STEPS(r, ItemIn, ScannerButton);`
+// names each step after its member, so the two can never disagree.
+#define SPRINKLE_PARENS ()
+#define SPRINKLE_EXPAND(...) SPRINKLE_EXPAND3(SPRINKLE_EXPAND3(SPRINKLE_EXPAND3(SPRINKLE_EXPAND3(__VA_ARGS__))))
+#define SPRINKLE_EXPAND3(...) SPRINKLE_EXPAND2(SPRINKLE_EXPAND2(SPRINKLE_EXPAND2(SPRINKLE_EXPAND2(__VA_ARGS__))))
+#define SPRINKLE_EXPAND2(...) SPRINKLE_EXPAND1(SPRINKLE_EXPAND1(SPRINKLE_EXPAND1(SPRINKLE_EXPAND1(__VA_ARGS__))))
+#define SPRINKLE_EXPAND1(...) __VA_ARGS__
+#define SPRINKLE_FOR_EACH(macro, r, ...) __VA_OPT__(SPRINKLE_EXPAND(SPRINKLE_FOR_EACH_NEXT(macro, r, __VA_ARGS__)))
+#define SPRINKLE_FOR_EACH_NEXT(macro, r, a, ...) macro(r, a) __VA_OPT__(SPRINKLE_FOR_EACH_AGAIN SPRINKLE_PARENS(macro, r, __VA_ARGS__))
+#define SPRINKLE_FOR_EACH_AGAIN() SPRINKLE_FOR_EACH_NEXT
+#define SPRINKLE_STEP_ENTRY(r, name) r.method(#name, &std::remove_reference_t<decltype(r)>::Self::name);
+#define SPRINKLE_FIELD_ENTRY(r, name) r.field(#name, &std::remove_reference_t<decltype(r)>::Self::name);
+#define SPRINKLE_STEPS(r, ...) SPRINKLE_FOR_EACH(SPRINKLE_STEP_ENTRY, r, __VA_ARGS__)
+#define SPRINKLE_FIELDS(r, ...) SPRINKLE_FOR_EACH(SPRINKLE_FIELD_ENTRY, r, __VA_ARGS__)
 
 }  // namespace sprinkle

@@ -28,6 +28,9 @@ public:
     Rect clip{};             // visible part, fractions of the picture
     std::string material;    // sprites sharing a material share its texture offset
     bool flipX = false, flipY = false;
+    // The point of the picture that sits on the object, in fractions (0, 0 is the
+    // bottom left): a bar with pivot x 0 grows to the right as its size grows.
+    Vec2 pivot{0.5f, 0.5f};
 
     void setAlpha(float a) { color = Color{1, 1, 1, a}; }
     void show() { setAlpha(1); }

@@ -1,7 +1,9 @@
 #include "engine/scene_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -22,6 +24,18 @@ std::string SceneLoadResult::message() const {
 }
 
 namespace {
+
+// The object's own keys win over the base's; component keys merge one by one.
+json mergeOnto(json base, const json& own, std::initializer_list<const char*> skip = {}) {
+    for (auto it = own.begin(); it != own.end(); ++it) {
+        bool skipped = false;
+        for (const char* s : skip) skipped |= it.key() == s;
+        if (skipped) continue;
+        if (base.contains(it.key()) && base[it.key()].is_object() && it.value().is_object()) base[it.key()].update(it.value());
+        else base[it.key()] = it.value();
+    }
+    return base;
+}
 
 struct Loader {
     World& world;
@@ -141,14 +155,7 @@ struct Loader {
             error(name, "prefab", "no prefab \"" + p + "\" in this file");
             return j;
         }
-        json base = expand(prefabs[p], name);
-        json out = base;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "prefab") continue;
-            if (out.contains(it.key()) && out[it.key()].is_object() && it.value().is_object()) out[it.key()].update(it.value());
-            else out[it.key()] = it.value();
-        }
-        return out;
+        return mergeOnto(expand(prefabs[p], name), j, {"prefab"});
     }
 
     void object(const json& raw, Object* parent, const std::string& where) {
@@ -163,6 +170,31 @@ struct Loader {
                  "comment"},
              name, "");
         Object& o = world.create(name, parent);
+        transform(o, j, name);
+        Sprite* sprite = j.contains("sprite") ? readSprite(o, j["sprite"], name) : nullptr;
+        if (j.contains("text")) readText(o, j["text"], name);
+        readButtonAndCollider(o, j, sprite, name);
+        if (j.contains("sound")) readSound(o, j["sound"], name);
+        if (j.contains("particles")) readParticles(o, j["particles"], name);
+        if (j.contains("animator")) readAnimator(o, j["animator"], name);
+        if (j.contains("spriteAnimator")) readSpriteAnimator(o, j["spriteAnimator"], name);
+        if (j.contains("camera")) readCamera(o, j["camera"], name);
+
+        if (j.contains("behaviours")) {
+            const json& list = j["behaviours"];
+            if (!list.is_array()) error(name, "behaviours", "expected a list of { \"type\": ... }");
+            else
+                for (std::size_t i = 0; i < list.size(); ++i) behaviour(o, list[i], name, "behaviours[" + std::to_string(i) + "]");
+        }
+        if (j.contains("children")) {
+            const json& list = j["children"];
+            if (!list.is_array()) error(name, "children", "expected a list of objects");
+            else
+                for (std::size_t i = 0; i < list.size(); ++i) object(list[i], &o, name + ".children[" + std::to_string(i) + "]");
+        }
+    }
+
+    void transform(Object& o, const json& j, const std::string& name) {
         if (j.contains("tag")) readString(j["tag"], o.tag, name, "tag");
         if (j.contains("active")) {
             bool a = true;
@@ -175,75 +207,76 @@ struct Loader {
         }
         if (j.contains("scale")) readVec(j["scale"], o.localScale, name, "scale", true, 1);
         if (j.contains("survive")) readBool(j["survive"], o.surviveSceneLoads, name, "survive");
+    }
 
-        Sprite* sprite = nullptr;
-        if (j.contains("sprite")) {
-            const json& s = j["sprite"];
-            if (keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY"}, name, "sprite")) {
-                Sprite& sp = o.add<Sprite>();
-                sprite = &sp;
-                std::string pic;
-                if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture")) {
-                    if (auto slash = pic.find('/'); slash != std::string::npos) {
-                        sp.collection = pic.substr(0, slash);
-                        sp.picture = pic.substr(slash + 1);
-                    } else {
-                        sp.picture = pic;
-                    }
-                }
-                if (s.contains("collection")) readString(s["collection"], sp.collection, name, "sprite.collection");
-                if (sp.picture.empty()) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
-                else if (!Assets::get().pictureExists(sp.collection, sp.picture))
-                    error(name, "sprite.picture", "no picture " + Assets::get().picturePath(sp.collection, sp.picture).string());
-                else sp.natural = Assets::get().pictureSize(sp.collection, sp.picture);
-                if (s.contains("color")) readColor(s["color"], sp.color, name, "sprite.color");
-                if (s.contains("alpha")) readFloat(s["alpha"], sp.color.a, name, "sprite.alpha");
-                if (s.contains("order")) readInt(s["order"], sp.order, name, "sprite.order");
-                if (s.contains("mode")) {
-                    std::string m;
-                    if (readString(s["mode"], m, name, "sprite.mode")) {
-                        if (m == "simple") sp.mode = Sprite::Mode::Simple;
-                        else if (m == "sliced") sp.mode = Sprite::Mode::Sliced;
-                        else if (m == "tiled") sp.mode = Sprite::Mode::Tiled;
-                        else error(name, "sprite.mode", "expected simple, sliced or tiled, got \"" + m + "\"");
-                    }
-                }
-                if (s.contains("size")) readVec2(s["size"], sp.size, name, "sprite.size");
-                if (sp.mode != Sprite::Mode::Simple && !(sp.size.x > 0 || sp.size.y > 0)) sp.size = sp.natural;
-                if (s.contains("clip")) {
-                    const json& c = s["clip"];
-                    if (!c.is_array() || c.size() != 4) error(name, "sprite.clip", "expected [x, y, w, h]");
-                    else {
-                        sp.clipped = true;
-                        sp.clip = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-                    }
-                }
-                if (s.contains("material")) readString(s["material"], sp.material, name, "sprite.material");
-                if (s.contains("flipX")) readBool(s["flipX"], sp.flipX, name, "sprite.flipX");
-                if (s.contains("flipY")) readBool(s["flipY"], sp.flipY, name, "sprite.flipY");
+    Sprite* readSprite(Object& o, const json& s, const std::string& name) {
+        if (!keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY", "pivot"}, name, "sprite")) return nullptr;
+        Sprite& sp = o.add<Sprite>();
+        std::string pic;
+        if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture")) {
+            if (auto slash = pic.find('/'); slash != std::string::npos) {
+                sp.collection = pic.substr(0, slash);
+                sp.picture = pic.substr(slash + 1);
+            } else {
+                sp.picture = pic;
             }
         }
-        if (j.contains("text")) {
-            const json& s = j["text"];
-            if (keys(s, {"text", "size", "color", "order", "align", "outline", "outlineWidth"}, name, "text")) {
-                TextMesh& t = o.add<TextMesh>();
-                if (s.contains("text")) readString(s["text"], t.text, name, "text.text");
-                if (s.contains("size")) readFloat(s["size"], t.size, name, "text.size");
-                if (s.contains("color")) readColor(s["color"], t.color, name, "text.color");
-                if (s.contains("outline")) readColor(s["outline"], t.outline, name, "text.outline");
-                if (s.contains("outlineWidth")) readFloat(s["outlineWidth"], t.outlineWidth, name, "text.outlineWidth");
-                if (s.contains("order")) readInt(s["order"], t.order, name, "text.order");
-                if (s.contains("align")) {
-                    std::string a;
-                    if (readString(s["align"], a, name, "text.align")) {
-                        if (a == "left") t.align = TextMesh::Align::Left;
-                        else if (a == "center") t.align = TextMesh::Align::Center;
-                        else if (a == "right") t.align = TextMesh::Align::Right;
-                        else error(name, "text.align", "expected left, center or right");
-                    }
+        if (s.contains("collection")) readString(s["collection"], sp.collection, name, "sprite.collection");
+        if (sp.picture.empty()) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
+        else if (!Assets::get().pictureExists(sp.collection, sp.picture))
+            error(name, "sprite.picture", "no picture " + Assets::get().picturePath(sp.collection, sp.picture).string());
+        else sp.natural = Assets::get().pictureSize(sp.collection, sp.picture);
+        if (s.contains("color")) readColor(s["color"], sp.color, name, "sprite.color");
+        if (s.contains("alpha")) readFloat(s["alpha"], sp.color.a, name, "sprite.alpha");
+        if (s.contains("order")) readInt(s["order"], sp.order, name, "sprite.order");
+        if (s.contains("mode")) {
+            std::string m;
+            if (readString(s["mode"], m, name, "sprite.mode")) {
+                if (m == "simple") sp.mode = Sprite::Mode::Simple;
+                else if (m == "sliced") sp.mode = Sprite::Mode::Sliced;
+                else if (m == "tiled") sp.mode = Sprite::Mode::Tiled;
+                else error(name, "sprite.mode", "expected simple, sliced or tiled, got \"" + m + "\"");
+            }
+        }
+        if (s.contains("size")) readVec2(s["size"], sp.size, name, "sprite.size");
+        if (sp.mode != Sprite::Mode::Simple && !(sp.size.x > 0 || sp.size.y > 0)) sp.size = sp.natural;
+        if (s.contains("clip")) {
+            const json& c = s["clip"];
+            if (!c.is_array() || c.size() != 4) error(name, "sprite.clip", "expected [x, y, w, h]");
+            else {
+                sp.clipped = true;
+                sp.clip = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+            }
+        }
+        if (s.contains("material")) readString(s["material"], sp.material, name, "sprite.material");
+        if (s.contains("flipX")) readBool(s["flipX"], sp.flipX, name, "sprite.flipX");
+        if (s.contains("flipY")) readBool(s["flipY"], sp.flipY, name, "sprite.flipY");
+        if (s.contains("pivot")) readVec2(s["pivot"], sp.pivot, name, "sprite.pivot");
+        return &sp;
+    }
+
+    void readText(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"text", "size", "color", "order", "align", "outline", "outlineWidth"}, name, "text")) {
+            TextMesh& t = o.add<TextMesh>();
+            if (s.contains("text")) readString(s["text"], t.text, name, "text.text");
+            if (s.contains("size")) readFloat(s["size"], t.size, name, "text.size");
+            if (s.contains("color")) readColor(s["color"], t.color, name, "text.color");
+            if (s.contains("outline")) readColor(s["outline"], t.outline, name, "text.outline");
+            if (s.contains("outlineWidth")) readFloat(s["outlineWidth"], t.outlineWidth, name, "text.outlineWidth");
+            if (s.contains("order")) readInt(s["order"], t.order, name, "text.order");
+            if (s.contains("align")) {
+                std::string a;
+                if (readString(s["align"], a, name, "text.align")) {
+                    if (a == "left") t.align = TextMesh::Align::Left;
+                    else if (a == "center") t.align = TextMesh::Align::Center;
+                    else if (a == "right") t.align = TextMesh::Align::Right;
+                    else error(name, "text.align", "expected left, center or right");
                 }
             }
         }
+    }
+
+    void readButtonAndCollider(Object& o, const json& j, Sprite* sprite, const std::string& name) {
         bool wantsCollider = j.contains("collider");
         if (j.contains("button")) {
             const json& s = j["button"];
@@ -275,73 +308,61 @@ struct Loader {
                 }
             }
         }
-        if (j.contains("sound")) {
-            const json& s = j["sound"];
-            if (keys(s, {"clip", "loop", "volume", "playOnAwake", "music"}, name, "sound")) {
-                SoundSource& so = o.add<SoundSource>();
-                so.clip = name;
-                if (s.contains("clip")) readString(s["clip"], so.clip, name, "sound.clip");
-                if (!std::filesystem::exists(Assets::get().soundPath(so.clip)))
-                    error(name, "sound.clip", "no sound file " + Assets::get().soundPath(so.clip).string());
-                if (s.contains("loop")) readBool(s["loop"], so.loop, name, "sound.loop");
-                if (s.contains("volume")) readFloat(s["volume"], so.volume, name, "sound.volume");
-                if (s.contains("playOnAwake")) readBool(s["playOnAwake"], so.playOnAwake, name, "sound.playOnAwake");
-                if (s.contains("music")) readBool(s["music"], so.music, name, "sound.music");
-                if (so.playOnAwake) autoplaySounds.push_back(&so);
+    }
+
+    void readSound(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"clip", "loop", "volume", "playOnAwake", "music"}, name, "sound")) {
+            SoundSource& so = o.add<SoundSource>();
+            so.clip = name;
+            if (s.contains("clip")) readString(s["clip"], so.clip, name, "sound.clip");
+            if (!std::filesystem::exists(Assets::get().soundPath(so.clip)))
+                error(name, "sound.clip", "no sound file " + Assets::get().soundPath(so.clip).string());
+            if (s.contains("loop")) readBool(s["loop"], so.loop, name, "sound.loop");
+            if (s.contains("volume")) readFloat(s["volume"], so.volume, name, "sound.volume");
+            if (s.contains("playOnAwake")) readBool(s["playOnAwake"], so.playOnAwake, name, "sound.playOnAwake");
+            if (s.contains("music")) readBool(s["music"], so.music, name, "sound.music");
+            if (so.playOnAwake) autoplaySounds.push_back(&so);
+        }
+    }
+
+    void readParticles(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"preset", "order", "playOnAwake"}, name, "particles")) {
+            ParticleSystem& ps = o.add<ParticleSystem>();
+            if (s.contains("preset") && readString(s["preset"], ps.preset, name, "particles.preset")) {
+                auto path = Assets::get().root() / "particles" / (ps.preset + ".json");
+                if (!std::filesystem::exists(path)) error(name, "particles.preset", "no preset file " + path.string());
+                else ps.settings = Assets::get().particlePreset(ps.preset);
+            } else if (!s.contains("preset")) {
+                error(name, "particles.preset", "missing preset name");
             }
+            if (s.contains("order")) readInt(s["order"], ps.sortingOrder, name, "particles.order");
+            if (s.contains("playOnAwake")) readBool(s["playOnAwake"], ps.playOnAwake, name, "particles.playOnAwake");
         }
-        if (j.contains("particles")) {
-            const json& s = j["particles"];
-            if (keys(s, {"preset", "order", "playOnAwake"}, name, "particles")) {
-                ParticleSystem& ps = o.add<ParticleSystem>();
-                if (s.contains("preset") && readString(s["preset"], ps.preset, name, "particles.preset")) {
-                    auto path = Assets::get().root() / "particles" / (ps.preset + ".json");
-                    if (!std::filesystem::exists(path)) error(name, "particles.preset", "no preset file " + path.string());
-                    else ps.settings = Assets::get().particlePreset(ps.preset);
-                } else if (!s.contains("preset")) {
-                    error(name, "particles.preset", "missing preset name");
-                }
-                if (s.contains("order")) readInt(s["order"], ps.sortingOrder, name, "particles.order");
-                if (s.contains("playOnAwake")) readBool(s["playOnAwake"], ps.playOnAwake, name, "particles.playOnAwake");
-            }
+    }
+
+    void readAnimator(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"states", "state", "enabled"}, name, "animator")) {
+            Animator& a = o.add<Animator>();
+            if (s.contains("states")) clips(s["states"], a.states, name, "animator.states");
+            if (s.contains("state")) readString(s["state"], a.state, name, "animator.state");
+            if (s.contains("enabled")) readBool(s["enabled"], a.enabled, name, "animator.enabled");
+            if (!a.state.empty() && !a.states.count(a.state)) error(name, "animator.state", "no state \"" + a.state + "\"");
         }
-        if (j.contains("animator")) {
-            const json& s = j["animator"];
-            if (keys(s, {"states", "state", "enabled"}, name, "animator")) {
-                Animator& a = o.add<Animator>();
-                if (s.contains("states")) clips(s["states"], a.states, name, "animator.states");
-                if (s.contains("state")) readString(s["state"], a.state, name, "animator.state");
-                if (s.contains("enabled")) readBool(s["enabled"], a.enabled, name, "animator.enabled");
-                if (!a.state.empty() && !a.states.count(a.state)) error(name, "animator.state", "no state \"" + a.state + "\"");
-            }
+    }
+
+    void readSpriteAnimator(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"clips", "play"}, name, "spriteAnimator")) {
+            SpriteAnimator& a = o.add<SpriteAnimator>();
+            if (s.contains("clips")) clips(s["clips"], a.clips, name, "spriteAnimator.clips");
+            if (s.contains("play")) readString(s["play"], a.current, name, "spriteAnimator.play"), a.playing = true;
         }
-        if (j.contains("spriteAnimator")) {
-            const json& s = j["spriteAnimator"];
-            if (keys(s, {"clips", "play"}, name, "spriteAnimator")) {
-                SpriteAnimator& a = o.add<SpriteAnimator>();
-                if (s.contains("clips")) clips(s["clips"], a.clips, name, "spriteAnimator.clips");
-                if (s.contains("play")) readString(s["play"], a.current, name, "spriteAnimator.play"), a.playing = true;
-            }
-        }
-        if (j.contains("camera")) {
-            const json& s = j["camera"];
-            if (keys(s, {"halfHeight", "background"}, name, "camera")) {
-                Camera& c = o.add<Camera>();
-                if (s.contains("halfHeight")) readFloat(s["halfHeight"], c.halfHeight, name, "camera.halfHeight");
-                if (s.contains("background")) readColor(s["background"], c.background, name, "camera.background");
-            }
-        }
-        if (j.contains("behaviours")) {
-            const json& list = j["behaviours"];
-            if (!list.is_array()) error(name, "behaviours", "expected a list of { \"type\": ... }");
-            else
-                for (std::size_t i = 0; i < list.size(); ++i) behaviour(o, list[i], name, "behaviours[" + std::to_string(i) + "]");
-        }
-        if (j.contains("children")) {
-            const json& list = j["children"];
-            if (!list.is_array()) error(name, "children", "expected a list of objects");
-            else
-                for (std::size_t i = 0; i < list.size(); ++i) object(list[i], &o, name + ".children[" + std::to_string(i) + "]");
+    }
+
+    void readCamera(Object& o, const json& s, const std::string& name) {
+        if (keys(s, {"halfHeight", "background"}, name, "camera")) {
+            Camera& c = o.add<Camera>();
+            if (s.contains("halfHeight")) readFloat(s["halfHeight"], c.halfHeight, name, "camera.halfHeight");
+            if (s.contains("background")) readColor(s["background"], c.background, name, "camera.background");
         }
     }
 
@@ -445,16 +466,54 @@ struct Loader {
 
 }  // namespace
 
+namespace {
+
+std::optional<json> parseText(std::string_view text, std::string& error) {
+    try {
+        return json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const json::parse_error& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    }
+}
+
+std::optional<std::string> readWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// "$scene" anywhere in a shared file's text stands for the including scene's name.
+void substituteScene(json& j, const std::string& scene) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        for (std::size_t at; (at = s.find("$scene")) != std::string::npos;) s.replace(at, 6, scene);
+        j = s;
+    } else if (j.is_array() || j.is_object()) {
+        for (auto& e : j) substituteScene(e, scene);
+    }
+}
+
+// One top-level object to build and the file it came from (for error lines).
+struct Placed {
+    json object;
+    std::string file;
+};
+
+}  // namespace
+
 SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
     Loader L{world, std::string(fileName), {}};
-    json doc;
-    try {
-        doc = json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
-        L.error("", "", std::string("not valid JSON: ") + e.what());
+    std::string parseError;
+    auto parsed = parseText(text, parseError);
+    if (!parsed) {
+        L.error("", "", parseError);
         return L.result;
     }
-    if (!L.keys(doc, {"scene", "prefabs", "objects", "comment"}, "", "")) return L.result;
+    json& doc = *parsed;
+    if (!L.keys(doc, {"scene", "include", "prefabs", "objects", "comment"}, "", "")) return L.result;
     if (!doc.contains("scene") || !doc["scene"].is_string()) {
         L.error("", "scene", "missing the scene name");
         return L.result;
@@ -469,9 +528,63 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
         L.error("", "objects", "missing the list of objects");
         return L.result;
     }
+
+    // Shared files come first; a scene object named like a shared one changes it.
+    std::vector<Placed> placed;
+    if (doc.contains("include")) {
+        json list = doc["include"].is_string() ? json::array({doc["include"]}) : doc["include"];
+        std::filesystem::path here = std::filesystem::path(std::string(fileName)).parent_path();
+        std::error_code ec;
+        if (here.empty() || !std::filesystem::is_directory(here, ec)) here = Assets::get().root() / "scenes";
+        for (std::size_t i = 0; i < (list.is_array() ? list.size() : 0); ++i) {
+            std::string key = "include[" + std::to_string(i) + "]";
+            if (!list[i].is_string()) {
+                L.error("", key, "expected the name of a shared file");
+                continue;
+            }
+            std::filesystem::path path = here / list[i].get<std::string>();
+            auto text2 = readWhole(path);
+            if (!text2) {
+                L.error("", key, "cannot read the shared file " + path.string());
+                continue;
+            }
+            std::string err;
+            auto shared = parseText(*text2, err);
+            Loader S{world, path.string(), {}};
+            if (!shared) {
+                S.error("", "", err);
+            } else if (S.keys(*shared, {"prefabs", "objects", "comment"}, "", "")) {
+                substituteScene(*shared, L.sceneName);
+                if (shared->contains("prefabs") && (*shared)["prefabs"].is_object())
+                    L.prefabs = mergeOnto((*shared)["prefabs"], L.prefabs);
+                if (!shared->contains("objects") || !(*shared)["objects"].is_array()) S.error("", "objects", "missing the list of objects");
+                else
+                    for (auto& o : (*shared)["objects"]) placed.push_back({o, path.string()});
+            }
+            for (auto& e : S.result.errors) L.result.errors.push_back(e + " (included by " + std::string(fileName) + ")");
+        }
+        if (!list.is_array()) L.error("", "include", "expected a file name or a list of them");
+    }
+    for (auto& o : doc["objects"]) {
+        bool merged = false;
+        if (o.is_object() && o.contains("name"))
+            for (auto& p : placed)
+                if (p.object.is_object() && p.object.value("name", json()) == o["name"]) {
+                    p.object = mergeOnto(L.expand(p.object, o["name"].get<std::string>()), o);
+                    p.file = L.file;
+                    merged = true;
+                    break;
+                }
+        if (!merged) placed.push_back({o, L.file});
+    }
+
     world.loading = true;
     auto firstNew = world.objects().size();
-    for (std::size_t i = 0; i < doc["objects"].size(); ++i) L.object(doc["objects"][i], nullptr, "objects[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        L.file = placed[i].file;
+        L.object(placed[i].object, nullptr, "objects[" + std::to_string(i) + "]");
+    }
+    L.file = std::string(fileName);
     L.resolve();
     world.loading = false;
     if (!L.result.errors.empty()) {
@@ -491,15 +604,13 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
 }
 
 SceneLoadResult loadSceneFile(World& world, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    auto text = readWhole(path);
+    if (!text) {
         SceneLoadResult r;
         r.errors.push_back(path + ": cannot be read");
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return loadSceneText(world, ss.str(), path);
+    return loadSceneText(world, *text, path);
 }
 
 }  // namespace sprinkle

@@ -618,6 +618,19 @@ const FieldInfo* ClassInfo::field(std::string_view n) const {
     return nullptr;
 }
 
+const MethodInfo* ClassInfo::methodAt(const void* member, bool takesInt) const {
+    for (auto& m : methods)
+        if (m.takesInt == takesInt && m.is && m.is(member)) return &m;
+    return nullptr;
+}
+
+bool Registry::add(const ClassInfo& ci) {
+    auto [it, fresh] = classes_.emplace(ci.name, &ci);
+    if (fresh || it->second == &ci) return true;
+    problems_.push_back("two behaviour classes are registered as \"" + ci.name + "\"");
+    return false;
+}
+
 Registry& Registry::get() {
     static Registry r;
     return r;
@@ -627,13 +640,8 @@ const ClassInfo* Registry::find(std::string_view name) const {
     return it == classes_.end() ? nullptr : it->second;
 }
 
-bool Behaviour::call(std::string_view method, int arg) {
-    if (const MethodInfo* m = info().method(method)) {
-        m->call(*this, arg);
-        return true;
-    }
-    fault("no method \"" + std::string(method) + "\" on " + info().name);
-    return false;
+void Behaviour::reportMissingStep(std::string_view className) {
+    fault("a step of " + std::string(className) + " is missing from its method table");
 }
 
 Object& Behaviour::find(std::string_view name) const { return world().find(name); }

@@ -8,7 +8,7 @@ namespace sprinkle {
 
 void loading::start() {
     isOk = false;
-    invoke("MaskMove", 1);
+    invoke(&loading::MaskMove, 1);
     if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
 }
 
@@ -29,5 +29,7 @@ void loading::tick() {
         ads->ShowInterstitial();
     }
 }
+
+SPRINKLE_REGISTER(loading);
 
 }  // namespace sprinkle

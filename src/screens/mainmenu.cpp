@@ -20,9 +20,9 @@ void mainmenu::start() {
     world().platform().setMultiTouch(false);
     exitboxCheck = true;
 
-    tweens().moveTo(find("text"), {0.33f, 0.95f, 0}, 0.5f).ease("Linear").onComplete([this] {
-        tweens().localMoveTo(find("play"), {0, -2.24f, 1}, 0.7f).delay(0.1f).ease("InOutBack");
-        tweens().localMoveTo(find("rate"), {1.05f, -2.51f, 1}, 0.7f).delay(0.3f).ease("InOutBack");
+    tweens().moveTo(find("text"), {0.33f, 0.95f, 0}, 0.5f).ease(ease::linear).onComplete([this] {
+        tweens().localMoveTo(find("play"), {0, -2.24f, 1}, 0.7f).delay(0.1f).ease(ease::inOutBack);
+        tweens().localMoveTo(find("rate"), {1.05f, -2.51f, 1}, 0.7f).delay(0.3f).ease(ease::inOutBack);
     });
 
     Store& store = world().store();
@@ -44,7 +44,7 @@ void mainmenu::start() {
 
 void mainmenu::tick() {
     if (world().backWentUp() && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
-        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease("OutElastic");
+        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic);
         setButtons(false, false);
     }
     if (exitDim) {
@@ -93,7 +93,7 @@ void mainmenu::okBtn() {
 void mainmenu::yes() { world().quit(); }
 
 void mainmenu::no() {
-    tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease("Linear").onComplete([this] { ButtonTrue(); });
+    tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease(ease::linear).onComplete([this] { ButtonTrue(); });
     find("privacybtn").button().enabled = true;
     if (privacyBtnCheck) privacyBtnCheck->setActive(true);
 }
@@ -108,5 +108,7 @@ void mainmenu::setButtons(bool privacy, bool playAndRate) {
     find("play").button().enabled = playAndRate;
     find("rate").button().enabled = playAndRate;
 }
+
+SPRINKLE_REGISTER(mainmenu);
 
 }  // namespace sprinkle

@@ -13,21 +13,9 @@ public:
     static constexpr const char* PRIVACY = "PRIVACY";
 
     static void reflect(Reflect<mainmenu>& r) {
-        r.method("play", &mainmenu::play);
-        r.method("rate", &mainmenu::rate);
-        r.method("privacyBtn", &mainmenu::privacyBtn);
-        r.method("okBtn", &mainmenu::okBtn);
-        r.method("PrivacyOk", &mainmenu::PrivacyOk);
-        r.method("yes", &mainmenu::yes);
-        r.method("no", &mainmenu::no);
-        r.method("ButtonTrue", &mainmenu::ButtonTrue);
-        r.field("start_Privacy", &mainmenu::start_Privacy);
-        r.field("privacy_Policy", &mainmenu::privacy_Policy);
-        r.field("privacypolicy", &mainmenu::privacypolicy);
-        r.field("okBtnCheck", &mainmenu::okBtnCheck);
-        r.field("privacyBtnCheck", &mainmenu::privacyBtnCheck);
-        r.field("rateUsLink", &mainmenu::rateUsLink);
-        r.field("exitDim", &mainmenu::exitDim);
+        SPRINKLE_STEPS(r, play, rate, privacyBtn, okBtn, PrivacyOk, yes, no, ButtonTrue);
+        SPRINKLE_FIELDS(r, start_Privacy, privacy_Policy, privacypolicy, okBtnCheck, privacyBtnCheck,
+                       rateUsLink, exitDim);
     }
 
     void start() override;

@@ -39,7 +39,7 @@ void selection::start() {
         b.collider().enabled = true;
         find(l.lock).sprite().setAlpha(0);
     }
-    invoke("PopUp", 0.3f);
+    invoke(&selection::PopUp, 0.3f);
     if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
 }
 
@@ -47,12 +47,14 @@ void selection::tick() {
     if (world().backWentDown()) loadScene(SceneList::kMainMenu);
 }
 
-void selection::PopUp() { tweens().scaleTo(find("text"), {1, 1, 1}, 0.75f).ease("OutBounce"); }
+void selection::PopUp() { tweens().scaleTo(find("text"), {1, 1, 1}, 0.75f).ease(ease::outBounce); }
 
 void selection::Button(int num) {
     GameManager::Instance().Selectionnumber = num;
     loadScene(SceneList::kLoading);
     if (auto* ads = MobAdsNetwork::instance) ads->HideBanner();
 }
+
+SPRINKLE_REGISTER(selection);
 
 }  // namespace sprinkle

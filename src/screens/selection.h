@@ -8,8 +8,7 @@ class selection : public BehaviourOf<selection, SceneScript> {
 public:
     static constexpr const char* kName = "selection";
     static void reflect(Reflect<selection>& r) {
-        r.method("PopUp", &selection::PopUp);
-        r.method("Button", &selection::Button);
+        SPRINKLE_STEPS(r, PopUp, Button);
     }
     void start() override;
     void tick() override;

@@ -14,11 +14,8 @@ class Probe : public BehaviourOf<Probe> {
 public:
     static constexpr const char* kName = "Probe";
     static void reflect(Reflect<Probe>& r) {
-        r.method("Ping", &Probe::Ping);
-        r.method("Add", &Probe::Add);
-        r.field("other", &Probe::other);
-        r.field("label", &Probe::label);
-        r.field("speed", &Probe::speed);
+        SPRINKLE_STEPS(r, Ping, Add);
+        SPRINKLE_FIELDS(r, other, label, speed);
     }
     void start() override { events.push_back("start"); }
     void onPress(const Pointer& p) override { events.push_back("press"); }

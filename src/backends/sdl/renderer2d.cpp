@@ -357,6 +357,13 @@ void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) cons
 
     Quad q{};
     q.centre = toPixel(o.position());
+    if (s.pivot.x != 0.5f || s.pivot.y != 0.5f) {
+        // Pixel y runs down; the shift turns with the sprite.
+        float dx = (0.5f - s.pivot.x) * std::abs(w), dy = -(0.5f - s.pivot.y) * std::abs(h);
+        float a = -rot.z / kRadToDeg, c = std::cos(a), sn = std::sin(a);
+        q.centre.x += dx * c - dy * sn;
+        q.centre.y += dx * sn + dy * c;
+    }
     q.w = w;
     q.h = h;
     q.angle = -rot.z;

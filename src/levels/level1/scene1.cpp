@@ -51,7 +51,7 @@ std::string itemName(const Kind& k, int n) { return k.prefix + std::to_string(n)
 
 void scene1::start() {
     booleanTue();
-    invoke("CameraMove1", 0.5f);
+    invoke(&scene1::CameraMove1, 0.5f);
 }
 
 void scene1::booleanTue() {
@@ -73,14 +73,14 @@ void scene1::makeDraggable(int firstKind, int lastKind) {
 
 void scene1::CameraMove1() {
     find("whoosh").sound().play();
-    tweens().moveTo(find("stageCamera"), {2.1f, 0, -10}, 0.5f).ease("Linear").onComplete([this] {
+    tweens().moveTo(find("stageCamera"), {2.1f, 0, -10}, 0.5f).ease(ease::linear).onComplete([this] {
         makeDraggable(kFirstShelf, kSecondShelf - 1);
         // The list bounces once so the child notices what to buy.
         Object& list = find("List");
         Vec3 s = list.localScale;
         find("pop").sound().play();
-        tweens().scaleTo(list, s * 1.18f, 0.18f).ease("OutQuad").onComplete([this, s] {
-            tweens().scaleTo(find("List"), s, 0.45f).ease("OutBounce");
+        tweens().scaleTo(list, s * 1.18f, 0.18f).ease(ease::outQuad).onComplete([this, s] {
+            tweens().scaleTo(find("List"), s, 0.45f).ease(ease::outBounce);
         });
     });
 }
@@ -88,7 +88,7 @@ void scene1::CameraMove1() {
 void scene1::CameraMove2() {
     logLine(" Sugar DONE ");
     find("whoosh").sound().play();
-    tweens().moveTo(find("stageCamera"), {11.2f, 0, -10}, 0.5f).ease("Linear").onComplete([this] {
+    tweens().moveTo(find("stageCamera"), {11.2f, 0, -10}, 0.5f).ease(ease::linear).onComplete([this] {
         makeDraggable(kSecondShelf, int(std::size(kKinds)) - 1);
     });
 }
@@ -102,7 +102,7 @@ void scene1::tick() {
         tick.sprite().show();
         Vec3 full = tick.localScale;
         tick.localScale = full * 0.2f;
-        tweens().scaleTo(tick, full, 0.35f).ease("OutBack");
+        tweens().scaleTo(tick, full, 0.35f).ease(ease::outBack);
         for (int n = 1; n <= k.items; ++n) {
             Object& item = find(itemName(k, n));
             auto* drag = item.get<s1_Drag1>();
@@ -120,24 +120,24 @@ void scene1::tick() {
     }
     if (!sugar && !floor && !powder && Next1) {
         Next1 = false;
-        invoke("CameraMove2", 1.5f);
+        invoke(&scene1::CameraMove2, 1.5f);
     }
     if (!colour && !egg && !milk && Next2) {
         Next2 = false;
-        invoke("Step20", 1.5f);
+        invoke(&scene1::Step20, 1.5f);
     }
 }
 
 void scene1::Step20() {
     logLine(" List Close ");
-    tweens().scaleTo(find("List"), {0, 0, 0}, 0.35f).ease("InElastic").onComplete([this] {
+    tweens().scaleTo(find("List"), {0, 0, 0}, 0.35f).ease(ease::inElastic).onComplete([this] {
         Vec3 c = find("CartCollider").localPosition;
         find("whoosh").sound().play();
-        tweens().moveTo(find("cart"), {c.x + 10, -1.90001f, 0}, 1).ease("Linear").onComplete([this] {
-            tweens().jumpTo(find("next"), {15, -2.5f, 0}, 4, 2, 1).ease("InOutSine").onComplete([this] {
+        tweens().moveTo(find("cart"), {c.x + 10, -1.90001f, 0}, 1).ease(ease::linear).onComplete([this] {
+            tweens().jumpTo(find("next"), {15, -2.5f, 0}, 4, 2, 1).ease(ease::inOutSine).onComplete([this] {
                 find("bestsound").sound().play();
                 find("Hit3").particles().play();
-                invoke("next1", 1);
+                invoke(&scene1::next1, 1);
             });
         });
     });
@@ -175,17 +175,13 @@ void CartCollider::onTriggerEnter(Object& item) {
     Vec3 c = object().localPosition;
     item.localPosition = {c.x + k->a, 0.25f, 0};
     Vec3 slot = k->slotFromCart ? Vec3{c.x + k->slot.x, c.y + k->slot.y, 0} : Vec3{k->slot.x, k->slot.y, 0};
-    world().tweens().localJumpTo(item, slot, 2, 1, 1.2f).ease("Linear").delay(0.2f);
+    world().tweens().localJumpTo(item, slot, 2, 1, 1.2f).ease(ease::linear).delay(0.2f);
     find("Arrow").sprite().hide();
     gm.*k->count += 1;
     find(k->sound).sound().play();
     find(k->burst).particles().play();
 }
 
-void registerLevel1Scene1() {
-    scene1::registerClass();
-    s1_Drag1::registerClass();
-    CartCollider::registerClass();
-}
+SPRINKLE_REGISTER(scene1, s1_Drag1, CartCollider);
 
 }  // namespace sprinkle

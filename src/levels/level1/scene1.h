@@ -11,10 +11,7 @@ class scene1 : public BehaviourOf<scene1, SceneScript> {
 public:
     static constexpr const char* kName = "scene1";
     static void reflect(Reflect<scene1>& r) {
-        reflectEnding(r);
-        r.method("booleanTue", &scene1::booleanTue);
-        r.method("CameraMove1", &scene1::CameraMove1);
-        r.method("CameraMove2", &scene1::CameraMove2);
+        SPRINKLE_STEPS(r, booleanTue, CameraMove1, CameraMove2);
     }
 
     // A kind is still open while its count has not been reached.

@@ -33,7 +33,7 @@ void scene2::start() {
     total = 0;
     counter = 0;
     show(0);
-    invoke("ItemIn", 0.5f);
+    invoke(&scene2::ItemIn, 0.5f);
 }
 
 void scene2::ItemIn() {
@@ -41,12 +41,12 @@ void scene2::ItemIn() {
     if (counter > kItems) {
         counter = 0;
         find("layer").animator().play("BeltIdle1");
-        invoke("SlipOut", 0.5f);
+        invoke(&scene2::SlipOut, 0.5f);
         return;
     }
     GameManager::Instance().Counter = counter;
     find("layer").animator().play("BeltNew");
-    tweens().moveTo(item(), {-3.04f, -1.909f, 0}, 1).ease("Linear").onComplete([this] {
+    tweens().moveTo(item(), {-3.04f, -1.909f, 0}, 1).ease(ease::linear).onComplete([this] {
         find("Arrow1").sprite().show();
         find("scanner").button().enabled = true;
         find("layer").animator().play("BeltIdle1");
@@ -58,13 +58,13 @@ void scene2::ScannerButton() {
     find("Arrow1").sprite().hide();
     find("scanner").button().enabled = false;
     find("light1").sprite().show();
-    invoke("Light2", 0.5f);
+    invoke(&scene2::Light2, 0.5f);
 }
 
 void scene2::Light2() {
     find("light1").sprite().hide();
     find("light2").sprite().show();
-    invoke("Check", 0.5f);
+    invoke(&scene2::Check, 0.5f);
 }
 
 void scene2::Check() {
@@ -103,21 +103,21 @@ void scene2::addDrag1() {
 
 void scene2::JumpMove() {
     Object& it = item();
-    tweens().jumpTo(it, {0.7796f, 0.5266f, 1}, 2, 1, 0.7f).ease("Linear").delay(0.3f).onComplete([this, &it] {
+    tweens().jumpTo(it, {0.7796f, 0.5266f, 1}, 2, 1, 0.7f).ease(ease::linear).delay(0.3f).onComplete([this, &it] {
         it.setParent(&find("bag"));
         find("fixsound").sound().play();
         find("Hit1").particles().play();
-        invoke("ItemIn", 0.15f);
+        invoke(&scene2::ItemIn, 0.15f);
     });
 }
 
 void scene2::SlipOut() {
-    tweens().moveTo(find("slip"), {1.7519f, -0.1998f, 1}, 0.75f).ease("Linear").onComplete([this] {
+    tweens().moveTo(find("slip"), {1.7519f, -0.1998f, 1}, 0.75f).ease(ease::linear).onComplete([this] {
         if (machine2) machine2->setActive(true);
         if (wallet) wallet->setActive(true);
         find("pop").sound().play();
         for (int i = 1; i <= kNotes; ++i) find("note" + std::to_string(i)).detach();
-        invoke("NoteIn", 0.3f);
+        invoke(&scene2::NoteIn, 0.3f);
     });
 }
 
@@ -125,11 +125,11 @@ void scene2::NoteIn() {
     ++counter;
     if (counter > kNotes) {
         counter = 0;
-        invoke("Machine2Gum", 0.25f);
+        invoke(&scene2::Machine2Gum, 0.25f);
         return;
     }
     Object& n = note();
-    tweens().jumpTo(n, {-1.909f, -1.875f, 1}, 2, 1, 0.35f).ease("Linear").onComplete([this, &n] {
+    tweens().jumpTo(n, {-1.909f, -1.875f, 1}, 2, 1, 0.35f).ease(ease::linear).onComplete([this, &n] {
         n.button().enabled = true;
         n.collider().enabled = true;
         find("Arrow3").sprite().show();
@@ -142,16 +142,16 @@ void scene2::NoteButton() {
     n.collider().enabled = false;
     find("Hit4").particles().play();
     find("Arrow3").sprite().hide();
-    tweens().jumpTo(n, {0.254f, -0.602f, 1}, 2, 1, 0.5f).ease("Linear").onComplete([this, &n] {
+    tweens().jumpTo(n, {0.254f, -0.602f, 1}, 2, 1, 0.5f).ease(ease::linear).onComplete([this, &n] {
         n.sprite().hide();
-        invoke("NoteIn", 0.2f);
+        invoke(&scene2::NoteIn, 0.2f);
     });
 }
 
 void scene2::Machine2Gum() {
     if (machine2) machine2->setActive(false);
     if (wallet) wallet->setActive(false);
-    invoke("next1", 1);
+    invoke(&scene2::next1, 1);
 }
 
 bool s2_Drag1::draggable(const std::string& name) const {
@@ -169,12 +169,9 @@ void s2_Drag1::acceptanceTest() {
     if (!strictlyInside(object().position(), -0.21f, 2.95f, -0.85f, 2.5f)) return;
     logLine(" Items debug");
     object().localPosition = {-0.82f, 0.11f, 0};
-    accept("scene2", "JumpMove");
+    accept(&scene2::JumpMove);
 }
 
-void registerLevel1Scene2() {
-    scene2::registerClass();
-    s2_Drag1::registerClass();
-}
+SPRINKLE_REGISTER(scene2, s2_Drag1);
 
 }  // namespace sprinkle

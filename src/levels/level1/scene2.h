@@ -13,22 +13,9 @@ public:
     static constexpr int kNotes = 3;
 
     static void reflect(Reflect<scene2>& r) {
-        reflectEnding(r);
-        r.method("ItemIn", &scene2::ItemIn);
-        r.method("ScannerButton", &scene2::ScannerButton);
-        r.method("Light2", &scene2::Light2);
-        r.method("Check", &scene2::Check);
-        r.method("Button", &scene2::Button);
-        r.method("PlusButton", &scene2::PlusButton);
-        r.method("addDrag1", &scene2::addDrag1);
-        r.method("JumpMove", &scene2::JumpMove);
-        r.method("SlipOut", &scene2::SlipOut);
-        r.method("NoteIn", &scene2::NoteIn);
-        r.method("NoteButton", &scene2::NoteButton);
-        r.method("Machine2Gum", &scene2::Machine2Gum);
-        r.field("sum", &scene2::sum);
-        r.field("machine2", &scene2::machine2);
-        r.field("wallet", &scene2::wallet);
+        SPRINKLE_STEPS(r, ItemIn, ScannerButton, Light2, Check, Button, PlusButton, addDrag1, JumpMove,
+                       SlipOut, NoteIn, NoteButton, Machine2Gum);
+        SPRINKLE_FIELDS(r, sum, machine2, wallet);
     }
 
     // The price key that lights up for an item (1..14); 0 for any other number.
