@@ -20,7 +20,9 @@ struct AdsService : ::testing::Test {
         h = std::make_unique<Harness>();
     }
     void TearDown() override {
-        if (h) EXPECT_EQ(h->faults(), 0);
+        if (h) {
+            EXPECT_EQ(h->faults(), 0);
+        }
         h.reset();
         MobAdsNetwork::resetForTests();
         AdSdk::install(nullptr);

@@ -45,7 +45,9 @@ TEST(Monkey, RandomHandsOnEverySceneBreakNothing) {
             h.frames(1, e);
             // A child who leaves the scene keeps poking at the next one.
         }
-        if (anyTouchable) EXPECT_GT(h.trace("press").size(), 0u) << SceneList::name(index);  // it really poked at things
+        if (anyTouchable) {
+            EXPECT_GT(h.trace("press").size(), 0u) << SceneList::name(index);  // it really poked at things
+        }
         EXPECT_EQ(h.faults(), 0) << "in " << SceneList::name(index);
         for (auto& f : h.trace("fault")) ADD_FAILURE() << SceneList::name(index) << ": " << f.dump();
     }
