@@ -119,6 +119,7 @@ private:
     int framesDue();         // window pacing; -1 once the window is closed
     bool stepFrames(int n);  // false: the watcher stopped the run
     void stepFrame();
+    void routeToAd();  // a full-screen advert takes the pointer
     void takeShot(const std::string& png);
 
     const RunOptions& opt_;
@@ -181,6 +182,7 @@ std::string Session::startGame() {
         ao.loadDelay = float(opt_.adLoadDelay);
         ao.failLoads = opt_.adFailLoads;
         ao.failShows = opt_.adFailShows;
+        ao.offline = opt_.offline;
         adSdk_ = std::make_unique<SimulatedAdSdk>(world, ao);
         AdSdk::install(adSdk_.get());
     }
@@ -238,12 +240,20 @@ void Session::stepFrame() {
     if (replay_) replay_->take(world, frameTime, events_);
     if (autoplay_) autoplay_->frame(events_);
     recorder_.write(world, frameTime, events_);
-    if (adSdk_ && adSdk_->fullScreenShowing())
-        std::erase_if(events_, [&](const InputEvent& e) { return adSdk_->pointer(e); });
+    routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
     game_->frame(float(opt_.dt), events_);
     events_.clear();
     while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
+}
+
+void Session::routeToAd() {
+    if (!adSdk_ || !adSdk_->fullScreenShowing()) return;
+    std::erase_if(events_, [&](const InputEvent& e) { return adSdk_->pointer(e); });
+    // The advert has the screen now: the finger the game thought was down is
+    // let go, so the item goes back and the next tap after the advert counts.
+    World& world = game_->world();
+    if (world.pointerHeld()) events_.push_back({InputEvent::Kind::Up, world.pointerView()});
 }
 
 bool Session::stepFrames(int n) {

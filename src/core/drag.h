@@ -52,6 +52,9 @@ protected:
     void hideArrows();
     // The accepting half of accept(): draw order, arrows, the component removed.
     World& finishDrag(int order);
+
+private:
+    bool dragging_ = false;  // this component heard the press now held
 };
 
 }  // namespace sprinkle

@@ -560,7 +560,7 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
                     L.prefabs = mergeOnto((*shared)["prefabs"], L.prefabs);
                 if (!shared->contains("objects") || !(*shared)["objects"].is_array()) S.error("", "objects", "missing the list of objects");
                 else
-                    for (auto& o : (*shared)["objects"]) placed.push_back({o, path.string()});
+                    for (auto& o : (*shared)["objects"]) placed.push_back({o, path.string() + " (included by " + std::string(fileName) + ")"});
             }
             for (auto& e : S.result.errors) L.result.errors.push_back(e + " (included by " + std::string(fileName) + ")");
         }

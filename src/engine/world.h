@@ -114,6 +114,8 @@ public:
     Vec3 viewToWorld(Vec2 view);
     Vec2 worldToView(Vec3 world);
     static Vec2 viewToScreen(Vec2 view) { return {view.x * kPixelsPerUnit + kViewWidth / 2, kViewHeight / 2 - view.y * kPixelsPerUnit}; }
+    // Whether a point relative to the camera lies within the 17.78 x 10 view.
+    static bool inView(Vec2 view);
     static Vec2 screenToView(Vec2 px) { return {(px.x - kViewWidth / 2) / kPixelsPerUnit, (kViewHeight / 2 - px.y) / kPixelsPerUnit}; }
 
     // Input seen this frame.
@@ -188,6 +190,7 @@ private:
     long frame_ = 0;
     std::optional<int> sceneRequest_;
     bool backDown_ = false, backUp_ = false;
+    bool backHeld_ = false;  // the back key went down in this scene
     bool held_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;

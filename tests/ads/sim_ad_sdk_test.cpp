@@ -278,12 +278,24 @@ TEST_F(AdsRun, NoAdsMeansNoSdkAtAll) {
     for (auto& c : calls) EXPECT_NE(c, "LoadInterstitial");
 }
 
-TEST_F(AdsRun, FailingLoadsKeepTryingWithoutStoppingTheGame) {
+TEST_F(AdsRun, FailingLoadsKeepTryingSpacedOutWithoutStoppingTheGame) {
     std::string replay = write("r.replay", kOpenFullScreen);
-    ASSERT_EQ(run("--ad-fail-loads --ad-load-delay 0.5 --replay " + replay + " --seconds 4"), 0);
+    ASSERT_EQ(run("--ad-fail-loads --ad-load-delay 0 --replay " + replay + " --seconds 20"), 0);
     auto calls = adCalls();
-    EXPECT_GE(std::count(calls.begin(), calls.end(), "HandleInterstitialFailedToLoad"), 4);
+    // Failures at about 0, 1, 3, 7 and 15 s: a handful, not one a frame.
+    auto failed = std::count(calls.begin(), calls.end(), "HandleInterstitialFailedToLoad");
+    EXPECT_GE(failed, 4);
+    EXPECT_LE(failed, 6);
     EXPECT_FALSE(has(calls, "sdk.pauseGame"));
+}
+
+TEST_F(AdsRun, OfflineMeansNothingLoadsAndNothingShows) {
+    std::string replay = write("r.replay", kOpenFullScreen);
+    ASSERT_EQ(run("--offline --replay " + replay + " --seconds 8"), 0);
+    auto calls = adCalls();
+    EXPECT_FALSE(has(calls, "sdk.pauseGame"));
+    for (auto& c : calls) EXPECT_TRUE(c.find("Loaded") == std::string::npos || c.find("Failed") != std::string::npos) << c;
+    EXPECT_TRUE(has(calls, "HandleInterstitialFailedToLoad"));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // The frame: input routing, triggers, timed calls, routines, destroys, scene files.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/keyed_tween.h"
 #include "data/log.h"
@@ -28,6 +32,7 @@ public:
     }
     static inline int pings = 0;
     void Add(int n) { sum += n; }
+    void NotInTable() {}
     std::vector<std::string> events;
     Vec3 lastDrag{};
     int sum = 0;
@@ -260,6 +265,97 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
         EXPECT_EQ(r.errors[0].rfind(c.error, 0), 0u) << r.errors[0];
     }
     EXPECT_TRUE(w.objects().empty());  // nothing half-made stays behind
+}
+
+// A wide window shows bars beside the view; a touch there presses nothing, not
+// even what waits just off the view (the exit dialog's yes, say).
+TEST_F(WorldTest, PressesOutsideTheViewGoNowhere) {
+    auto& p = box("away", {10.2f, 0, 0}, 5, {1.5f, 1.5f}).add<Probe>();
+    auto& q = box("edge", {8.5f, 4.6f, 0}, 5).add<Probe>();
+    frame();
+    frame({at(InputEvent::Kind::Down, 9.6f, 0)});
+    frame({at(InputEvent::Kind::Up, 9.6f, 0)});
+    EXPECT_TRUE(p.events == std::vector<std::string>{"start"});
+    frame({at(InputEvent::Kind::Down, 8.7f, 4.9f)});  // the corner of the view still counts
+    frame({at(InputEvent::Kind::Up, 8.7f, 4.9f)});
+    EXPECT_EQ(std::count(q.events.begin(), q.events.end(), "press"), 1);
+}
+
+// One key press is one action: the release of a press made in the previous
+// scene is not seen by the next one.
+TEST_F(WorldTest, ABackKeyReleaseBelongsToTheSceneOfItsPress) {
+    frame({{InputEvent::Kind::BackDown, {}}});
+    EXPECT_TRUE(w.backWentDown());
+    w.clearScene();
+    frame({{InputEvent::Kind::BackUp, {}}});
+    EXPECT_FALSE(w.backWentUp());
+    frame({{InputEvent::Kind::BackDown, {}}});
+    frame({{InputEvent::Kind::BackUp, {}}});
+    EXPECT_TRUE(w.backWentUp());
+}
+
+// Timed calls and the registry by member: the table gives the name, a step left
+// out of the table is reported, and a second class under a taken name is refused.
+TEST_F(WorldTest, StepsAreNamedByMemberAndNamesAreTakenOnce) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    frame();
+    EXPECT_EQ(Probe::nameOf(&Probe::Ping), "Ping");
+    EXPECT_EQ(Probe::nameOf(&Probe::Add), "Add");
+    p.invoke(&Probe::Ping, 0);
+    frame();
+    EXPECT_EQ(Probe::pings > 0, true);
+    long faults = faultCount();
+    EXPECT_EQ(Probe::nameOf(&Probe::NotInTable), "");
+    EXPECT_EQ(faultCount(), faults + 1);
+
+    Registry reg;
+    ClassInfo one, other;
+    one.name = other.name = "Twin";
+    EXPECT_TRUE(reg.add(one));
+    EXPECT_TRUE(reg.add(one));  // the same class again is harmless
+    EXPECT_FALSE(reg.add(other));
+    EXPECT_EQ(reg.find("Twin"), &one);
+    ASSERT_EQ(reg.problems().size(), 1u);
+    EXPECT_EQ(reg.problems()[0], "two behaviour classes are registered as \"Twin\"");
+}
+
+// A shared file comes first; a scene object of the same name changes it key by
+// key; "$scene" is the including scene's name; errors name the shared file.
+TEST_F(SceneFileTest, IncludedObjectsComeFirstAndTheSceneChangesThem) {
+    auto dir = std::filesystem::temp_directory_path() / ("sprinkle-include-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "shared");
+    std::ofstream(dir / "shared" / "common.json") << R"({
+      "objects": [
+        { "name": "$scene", "behaviours": [ { "type": "Probe", "fields": { "label": "$scene!" } } ] },
+        { "name": "next", "position": [4, 7], "sprite": { "picture": "ui/next", "order": 100 } }
+      ] })";
+    std::ofstream(dir / "shared" / "broken.json") << R"({ "objects": [ { "name": "x", "spirte": {} } ] })";
+    auto scene = [&](const std::string& include, const std::string& objects) {
+        std::ofstream(dir / "s.json") << R"({ "scene": "demo", "include": )" + include + R"(, "objects": [ )" + objects + " ] }";
+        return loadSceneFile(w, (dir / "s.json").string());
+    };
+    auto r = scene(R"("shared/common.json")", R"({ "name": "own" }, { "name": "next", "position": [1, 2], "sprite": { "order": 30 } })");
+    ASSERT_TRUE(r.ok) << r.message();
+    ASSERT_EQ(w.objects().size(), 3u);
+    EXPECT_EQ(w.objects()[0]->name, "demo");
+    EXPECT_EQ(w.objects()[1]->name, "next");
+    EXPECT_EQ(w.objects()[2]->name, "own");
+    EXPECT_EQ(w.findAny("demo")->get<Probe>()->label, "demo!");
+    Object& next = *w.findAny("next");
+    EXPECT_FLOAT_EQ(next.localPosition.y, 2);
+    EXPECT_EQ(next.get<Sprite>()->order, 30);
+    EXPECT_EQ(next.get<Sprite>()->picture, "next");  // kept from the shared file
+
+    w.clearScene();
+    r = scene(R"(["shared/broken.json", "shared/gone.json"])", "");
+    ASSERT_FALSE(r.ok);
+    ASSERT_EQ(r.errors.size(), 2u) << r.message();
+    EXPECT_EQ(r.errors[0], (dir / "s.json").string() + ": key \"include[1]\": cannot read the shared file " +
+                               (dir / "shared" / "gone.json").string());
+    EXPECT_EQ(r.errors[1].rfind((dir / "shared" / "broken.json").string() + " (included by " + (dir / "s.json").string() +
+                                    "): object \"x\": key \"spirte\": unknown key", 0), 0u) << r.errors[1];
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "core/scene_list.h"
 #include "data/assets.h"
@@ -15,9 +17,20 @@ namespace {
 
 using test::Harness;
 
-TEST(Monkey, RandomHandsOnEverySceneBreakNothing) {
-    for (int index = 0; index < SceneList::kCount; ++index) {
-        if (!std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) continue;
+// Every scene of the list that has a file, by name, so one failing scene does
+// not hide the others.
+std::vector<int> builtScenes() {
+    std::vector<int> out;
+    for (int index = 0; index < SceneList::kCount; ++index)
+        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
+    return out;
+}
+
+class Monkey : public ::testing::TestWithParam<int> {};
+
+TEST_P(Monkey, RandomHandsBreakNothing) {
+    {
+        const int index = GetParam();
         Harness h;
         h.store().setInt("PRIVACY", index % 2);  // with and without the notice
         ASSERT_TRUE(h.load(index)) << SceneList::name(index);
@@ -49,9 +62,11 @@ TEST(Monkey, RandomHandsOnEverySceneBreakNothing) {
             EXPECT_GT(h.trace("press").size(), 0u) << SceneList::name(index);  // it really poked at things
         }
         EXPECT_EQ(h.faults(), 0) << "in " << SceneList::name(index);
-        for (auto& f : h.trace("fault")) ADD_FAILURE() << SceneList::name(index) << ": " << f.dump();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryScene, Monkey, ::testing::ValuesIn(builtScenes()),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(SceneList::name(i.param)); });
 
 }  // namespace
 }  // namespace sprinkle

@@ -1,6 +1,7 @@
 #include "support/harness.h"
 
 #include <atomic>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "ads/mob_ads_network.h"
@@ -39,8 +40,12 @@ Harness::Harness(bool offline) {
 }
 
 Harness::~Harness() {
+    // A fault is a broken scene: every test fails on one unless it said it expects it.
+    if (!faultsExpected_)
+        for (auto& f : trace("fault")) ADD_FAILURE() << "unexpected fault: " << f.value("text", f.dump());
     game_.reset();
     MobAdsNetwork::instance = nullptr;
+    AdvertService::current = nullptr;
     BgSoundController::instance = nullptr;
     Trace::get().captureInMemory(false);
     std::error_code ec;

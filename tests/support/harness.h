@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "core/game.h"
@@ -71,6 +72,8 @@ public:
     std::vector<std::string> adCalls() const;
     std::vector<int> scenes() const;
     long faults() const { return faultCount() - faultsAtStart_; }
+    // The test provokes faults on purpose: the harness does not fail it for them.
+    void expectFaults() { faultsExpected_ = true; }
 
 private:
     std::filesystem::path dir_;
@@ -78,6 +81,19 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<Game> game_;
     long faultsAtStart_ = 0;
+    bool faultsExpected_ = false;
+};
+
+// A scene test: a harness with the scene of `index` loaded, failing on any fault.
+class SceneTest : public ::testing::Test {
+protected:
+    Harness h;
+    Object& o(const std::string& name) {
+        Object* p = h.obj(name);
+        if (!p) ADD_FAILURE() << "no object \"" << name << "\"";
+        return p ? *p : h.world().nullObject();
+    }
+    void load(int index) { ASSERT_TRUE(h.load(index)) << "scene " << index; }
 };
 
 }  // namespace sprinkle::test

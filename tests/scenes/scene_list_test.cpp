@@ -1,0 +1,103 @@
+// One check over the whole scene list: whatever scene exists loads cleanly and
+// is wired the way the list and its script expect. A new scene is covered by
+// being added, with nothing to edit here.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/scene_list.h"
+#include "core/scene_script.h"
+#include "data/assets.h"
+#include "support/harness.h"
+
+namespace sprinkle {
+namespace {
+
+using test::Harness;
+
+std::vector<int> builtScenes() {
+    std::vector<int> out;
+    for (int index = 0; index < SceneList::kCount; ++index)
+        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
+    return out;
+}
+
+class EveryScene : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryScene, LoadsCleanAndIsWiredToItsScript) {
+    const int index = GetParam();
+    const std::string name = SceneList::name(index);
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(index));
+    h.frames(2);
+
+    // The file's scene, its script object and the script class all carry the list's name.
+    EXPECT_EQ(h.world().sceneName, name);
+    Object* holder = h.obj(name);
+    ASSERT_NE(holder, nullptr) << "no object named after the scene";
+    const Behaviour* script = nullptr;
+    for (auto& c : holder->components())
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->info().name == name) script = b;
+    ASSERT_NE(script, nullptr) << "\"" << name << "\" carries no behaviour of class " << name;
+
+    // A level scene ends the shared way and knows where its play leads.
+    if (SceneList::levelOf(index) > 0 && index != SceneList::kFinal) {
+        EXPECT_NE(sceneEnding(name), nullptr) << "no ending row";
+        EXPECT_TRUE(SceneList::playStep(name).has_value()) << "no play step";
+        EXPECT_NE(dynamic_cast<const SceneScript*>(script), nullptr) << "not a scene script";
+        for (const char* step : {"Step20", "next1", "particles", "play"})
+            EXPECT_NE(script->info().method(step), nullptr) << "no step " << step;
+    }
+
+    // Every button calls a method its target really has, with a number where one is taken.
+    for (auto& up : h.world().objects()) {
+        const Button* b = up->get<Button>();
+        if (!b) continue;
+        Object* target = h.world().findAny(b->target.empty() ? name : b->target);
+        ASSERT_NE(target, nullptr) << up->name << ": no target";
+        const MethodInfo* m = nullptr;
+        for (auto& c : target->components())
+            if (auto* beh = dynamic_cast<const Behaviour*>(c.get()); beh && !m) m = beh->info().method(b->method);
+        EXPECT_NE(m, nullptr) << up->name << " calls a missing " << b->method;
+        if (m) EXPECT_TRUE(!m->takesInt || b->hasArg) << up->name << ": " << b->method << " needs a number";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(List, EveryScene, ::testing::ValuesIn(builtScenes()),
+                         [](const ::testing::TestParamInfo<int>& i) { return std::string(SceneList::name(i.param)); });
+
+// The ending rows and the play chain name only scenes of the list, and the
+// chain of every level runs from its first scene to the selection or the final screen.
+TEST(SceneListTable, LevelChainsEndWhereTheLevelsEnd) {
+    struct Chain {
+        int level;
+        std::vector<int> scenes;
+        int after;
+        const char* unlock;
+    };
+    const Chain chains[] = {
+        {1, {3, 4}, 2, "Level2Lock"},
+        {2, {5, 6, 7, 9, 10, 13, 14, 16}, 2, "Level3Lock"},
+        {3, {12, 8, 11, 15}, 2, "Level4Lock"},
+        {4, {17, 18, 19}, 20, nullptr},
+    };
+    for (const Chain& c : chains) {
+        ASSERT_EQ(SceneList::firstSceneOfLevel(c.level), c.scenes.front()) << "level " << c.level;
+        for (std::size_t i = 0; i < c.scenes.size(); ++i) {
+            const char* script = SceneList::name(c.scenes[i]);
+            auto step = SceneList::playStep(script);
+            ASSERT_TRUE(step) << script;
+            EXPECT_NE(sceneEnding(script), nullptr) << script;
+            EXPECT_EQ(SceneList::levelOf(c.scenes[i]), c.level) << script;
+            bool last = i + 1 == c.scenes.size();
+            EXPECT_EQ(step->next, last ? c.after : c.scenes[i + 1]) << script;
+            EXPECT_STREQ(step->unlockKey ? step->unlockKey : "", last && c.unlock ? c.unlock : "") << script;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sprinkle
