@@ -252,8 +252,7 @@ void Session::routeToAd() {
     std::erase_if(events_, [&](const InputEvent& e) { return adSdk_->pointer(e); });
     // The advert has the screen now: the finger the game thought was down is
     // let go, so the item goes back and the next tap after the advert counts.
-    World& world = game_->world();
-    if (world.pointerHeld()) events_.push_back({InputEvent::Kind::Up, world.pointerView()});
+    game_->world().letGo();
 }
 
 bool Session::stepFrames(int n) {

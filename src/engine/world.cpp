@@ -318,6 +318,13 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     backDown_ = backUp_ = false;
     bool pressNow = false, releaseNow = false;
     Vec2 pressAt{}, releaseAt{};
+    if (releasePending_) {
+        releasePending_ = false;
+        if (held_) {
+            // Let go before this frame's own events, which may press anew.
+            dispatchRelease();
+        }
+    }
     for (const auto& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::Down:
@@ -600,6 +607,7 @@ void World::clearScene() {
     }
     flushDestroys();
     held_ = false;
+    releasePending_ = false;
     pressed_ = nullptr;
     backHeld_ = false;
     overlaps_.clear();
