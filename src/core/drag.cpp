@@ -16,7 +16,7 @@ void DragComponent::start() {
 void DragComponent::onPress(const Pointer& p) {
     Object& o = object();
     Vec3 here = o.position();
-    offset = here - Vec3{p.world.x, p.world.y, screenPoint.z};
+    offset = here - Vec3{p.world.x, p.world.y, 0};
     // Only a press this component heard starts a drag: a finger already down when
     // it was attached (during a camera pan, say) does not carry the object off.
     dragging_ = true;

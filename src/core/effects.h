@@ -120,10 +120,9 @@ private:
 template <class T>
 class FreeDrag : public BehaviourOf<T> {
 public:
-    Vec3 screenPoint{};
     Vec3 offset{};
     void onPress(const Pointer& p) override {
-        offset = this->object().position() - Vec3{p.world.x, p.world.y, screenPoint.z};
+        offset = this->object().position() - Vec3{p.world.x, p.world.y, 0};
     }
     void onDrag(const Pointer& p) override {
         Vec3 w = Vec3{p.world.x, p.world.y, 0} + offset;

@@ -42,11 +42,18 @@ struct WindowTest : ::testing::Test {
             _exit(127);
         }
         close(fds[1]);
+        // Up to the newline: Xvfb writes it separately and dies if the pipe is gone by then.
         char buf[32] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+        std::size_t got = 0;
+        while (got < sizeof buf - 1 && (got == 0 || buf[got - 1] != '\n')) {
+            ssize_t n = ::read(fds[0], buf + got, sizeof buf - 1 - got);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
         close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        display = ":" + std::to_string(std::atoi(buf));
+        ASSERT_GT(got, 0u) << "Xvfb did not start";
+        display = ":";  // not ":" + ...: GCC 12 -O3 misreports that as an overlapping copy
+        display += std::to_string(std::atoi(buf));
         for (int i = 0; i < 50; ++i) {
             if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
