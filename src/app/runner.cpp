@@ -168,6 +168,7 @@ RunResult runGame(const RunOptions& opt) {
         ao.loadDelay = float(opt.adLoadDelay);
         ao.failLoads = opt.adFailLoads;
         ao.failShows = opt.adFailShows;
+        ao.offline = opt.offline;
         adSdk = std::make_unique<SimulatedAdSdk>(world, ao);
         AdSdk::install(adSdk.get());
     }
@@ -175,7 +176,11 @@ RunResult runGame(const RunOptions& opt) {
     long heldFrames = 0;
     double heldTime = 0;
     auto routeToAd = [&](std::vector<InputEvent>& ev) {
-        if (adSdk && adSdk->fullScreenShowing()) std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
+        if (!adSdk || !adSdk->fullScreenShowing()) return;
+        std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
+        // The advert has the screen now: the finger the game thought was down is
+        // let go, so the item goes back and the next tap after the advert counts.
+        world.letGo();
     };
     world.step(0);
 

@@ -55,7 +55,7 @@ protected:
     World& finishDrag(int order);
 
 private:
-    bool dragging_ = false;
+    bool dragging_ = false;  // this component heard the press now held
 };
 
 }  // namespace sprinkle

@@ -1,6 +1,7 @@
 #include "engine/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -330,6 +331,13 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     backDown_ = backUp_ = false;
     bool pressNow = false, releaseNow = false;
     Vec2 pressAt{}, releaseAt{};
+    if (releasePending_) {
+        releasePending_ = false;
+        if (held_) {
+            // Let go before this frame's own events, which may press anew.
+            dispatchRelease();
+        }
+    }
     for (const auto& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::Down:
@@ -347,8 +355,12 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
                 releaseAt = e.view;
                 pointer_ = e.view;
                 break;
-            case InputEvent::Kind::BackDown: backDown_ = true; break;
-            case InputEvent::Kind::BackUp: backUp_ = true; break;
+            case InputEvent::Kind::BackDown: backDown_ = backHeld_ = true; break;
+            case InputEvent::Kind::BackUp:
+                // A release whose press belonged to another scene is not this scene's.
+                if (backHeld_) backUp_ = true;
+                backHeld_ = false;
+                break;
         }
     }
 
@@ -420,9 +432,14 @@ void tellBehaviours(Object& o, bool startedOnly, F&& f) {
 }
 }  // namespace
 
+bool World::inView(Vec2 view) {
+    return std::abs(view.x) <= kViewWidth / 2 / kPixelsPerUnit && std::abs(view.y) <= kViewHeight / 2 / kPixelsPerUnit;
+}
+
 void World::dispatchPress(Vec2 view) {
     Pointer p{viewToWorld(view), viewToScreen(view)};
-    Object* o = hitTest(p.world);
+    // A touch on the letterbox bars of a wide window presses nothing, not what waits off view.
+    Object* o = inView(view) ? hitTest(p.world) : nullptr;
     held_ = true;
     pressed_ = o;
     if (!o) return;
@@ -604,7 +621,9 @@ void World::clearScene() {
     }
     flushDestroys();
     held_ = false;
+    releasePending_ = false;
     pressed_ = nullptr;
+    backHeld_ = false;
     overlaps_.clear();
     materialOffsets.clear();
 }

@@ -267,6 +267,33 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
     EXPECT_TRUE(w.objects().empty());  // nothing half-made stays behind
 }
 
+// A wide window shows bars beside the view; a touch there presses nothing, not
+// even what waits just off the view (the exit dialog's yes, say).
+TEST_F(WorldTest, PressesOutsideTheViewGoNowhere) {
+    auto& p = box("away", {10.2f, 0, 0}, 5, {1.5f, 1.5f}).add<Probe>();
+    auto& q = box("edge", {8.5f, 4.6f, 0}, 5).add<Probe>();
+    frame();
+    frame({at(InputEvent::Kind::Down, 9.6f, 0)});
+    frame({at(InputEvent::Kind::Up, 9.6f, 0)});
+    EXPECT_TRUE(p.events == std::vector<std::string>{"start"});
+    frame({at(InputEvent::Kind::Down, 8.7f, 4.9f)});  // the corner of the view still counts
+    frame({at(InputEvent::Kind::Up, 8.7f, 4.9f)});
+    EXPECT_EQ(std::count(q.events.begin(), q.events.end(), "press"), 1);
+}
+
+// One key press is one action: the release of a press made in the previous
+// scene is not seen by the next one.
+TEST_F(WorldTest, ABackKeyReleaseBelongsToTheSceneOfItsPress) {
+    frame({{InputEvent::Kind::BackDown, {}}});
+    EXPECT_TRUE(w.backWentDown());
+    w.clearScene();
+    frame({{InputEvent::Kind::BackUp, {}}});
+    EXPECT_FALSE(w.backWentUp());
+    frame({{InputEvent::Kind::BackDown, {}}});
+    frame({{InputEvent::Kind::BackUp, {}}});
+    EXPECT_TRUE(w.backWentUp());
+}
+
 // Timed calls and the registry by member: the table gives the name, a step left
 // out of the table is reported, and a second class under a taken name is refused.
 TEST_F(WorldTest, StepsAreNamedByMemberAndNamesAreTakenOnce) {
