@@ -312,14 +312,6 @@ void KeyedTweenEngine::forget(const Object& o) {
     std::erase_if(incoming_, [&](const Keyed& k) { return k.object == &o; });
 }
 
-void KeyedTweenEngine::forgetAllExcept(std::function<bool(const Object&)> keep) {
-    for (Keyed& k : running_) {
-        if (k.object && !keep(*k.object)) k.object = nullptr;
-        if (k.messageTarget && !keep(*k.messageTarget)) k.messageTarget = nullptr;
-    }
-    std::erase_if(incoming_, [&](const Keyed& k) { return !keep(*k.object); });
-}
-
 std::size_t KeyedTweenEngine::activeCount() const {
     std::size_t n = incoming_.size();
     for (const Keyed& k : running_)

@@ -91,7 +91,6 @@ public:
     void pause(Object& o);
     void resume(Object& o);
     void forget(const Object& o);  // the object is going away
-    void forgetAllExcept(std::function<bool(const Object&)> keep);
 
     void update(float dt);
     // Tweens alive, waiting ones and requests not yet applied included.

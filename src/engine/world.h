@@ -158,6 +158,7 @@ private:
 
     Platform& platform_;
     Store* store_;
+    std::unique_ptr<Store> memoryStore_;  // when given none: kept in memory only
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<KeyedTweenEngine> keyed_;
     Random random_;
@@ -232,9 +233,5 @@ bool keepFirstAcrossScenes(T*& instance, T& self) {
     self.object().surviveSceneLoads = true;
     return true;
 }
-
-// The World of the frame now running (scene code reaches it through its behaviours).
-World& currentWorld();
-void setCurrentWorld(World* w);
 
 }  // namespace sprinkle

@@ -62,7 +62,9 @@ TEST_P(EveryScene, LoadsCleanAndIsWiredToItsScript) {
         for (auto& c : target->components())
             if (auto* beh = dynamic_cast<const Behaviour*>(c.get()); beh && !m) m = beh->info().method(b->method);
         EXPECT_NE(m, nullptr) << up->name << " calls a missing " << b->method;
-        if (m) EXPECT_TRUE(!m->takesInt || b->hasArg) << up->name << ": " << b->method << " needs a number";
+        if (m) {
+            EXPECT_TRUE(!m->takesInt || b->hasArg) << up->name << ": " << b->method << " needs a number";
+        }
     }
 }
 
