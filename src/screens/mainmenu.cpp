@@ -44,7 +44,8 @@ void mainmenu::start() {
 
 void mainmenu::tick() {
     if (world().backWentUp() && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
-        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic);
+        // Its buttons answer only once the dialog is in view.
+        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic).onComplete([this] { dialogButtons(true); });
         setButtons(false, false);
     }
     if (exitDim) {
@@ -92,7 +93,13 @@ void mainmenu::okBtn() {
 
 void mainmenu::yes() { world().quit(); }
 
+void mainmenu::dialogButtons(bool on) {
+    find("yesBtn").button().enabled = on;
+    find("noBtn").button().enabled = on;
+}
+
 void mainmenu::no() {
+    dialogButtons(false);
     tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease(ease::linear).onComplete([this] { ButtonTrue(); });
     find("privacybtn").button().enabled = true;
     if (privacyBtnCheck) privacyBtnCheck->setActive(true);

@@ -29,6 +29,7 @@ public:
     void yes();
     void no();
     void ButtonTrue();
+    void dialogButtons(bool on);
 
     bool exitboxCheck = true;
     Object* start_Privacy = nullptr;

@@ -181,6 +181,7 @@ TEST_F(Menu, ExitDialogOpensOnReleaseAndNoClosesIt) {
     EXPECT_TRUE(enabled(h, "rate"));
     EXPECT_FALSE(h.platform().quitRequested);
 
+    h.back(true);
     h.back(false);
     h.seconds(0.8);
     h.tap("yesBtn");
@@ -205,6 +206,7 @@ TEST_F(Menu, BackKeyIsIgnoredWhileThePolicyPanelIsOpen) {
     h.tap("privacyOk");
     EXPECT_FALSE(active(h, "privacyPanel"));
     for (const char* b : {"play", "rate", "privacybtn"}) EXPECT_TRUE(enabled(h, b)) << b;
+    h.back(true);
     h.back(false);
     h.seconds(0.8);
     EXPECT_NEAR(popX(h), 0, 1e-4);
