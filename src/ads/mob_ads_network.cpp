@@ -1,5 +1,7 @@
 #include "ads/mob_ads_network.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "data/log.h"
@@ -34,7 +36,7 @@ void MobAdsNetwork::awake() {
 void MobAdsNetwork::start() {
     // A second service is on its way out; with advertising off there is nothing to check.
     if (instance != this || initialized || !sdk()) return;
-    if (PackageName.empty()) logLine("Enter a valid package name in inspector view!");
+    if (PackageName.empty()) engineError("Enter a valid package name in inspector view!");
     else logLine("Package Name IS :" + PackageName);
 }
 
@@ -76,7 +78,7 @@ bool MobAdsNetwork::consentGiven() const {
 AdRequest MobAdsNetwork::CreateAdRequest() const {
     AdRequest r;
     r.keywords.push_back("game");
-    if (!consentGiven()) r.extras["npa"] = "1";
+    if (!consentGiven()) r.extras.emplace("npa", "1");
     return r;
 }
 
@@ -235,7 +237,18 @@ void MobAdsNetwork::HandleAdLeftApplication() {
     logLine("HandleAdLeftApplication event received");
 }
 
+void MobAdsNetwork::retryLater(float& wait, void (MobAdsNetwork::*load)()) {
+    float now = wait;
+    wait = std::min(wait * 2, kLongestRetry);
+    world().startRoutine(*this, [this, now, load](int step) {
+        if (step == 0) return now;
+        (this->*load)();
+        return -1.f;
+    });
+}
+
 void MobAdsNetwork::HandleInterstitialLoaded() {
+    interstitialRetry = kFirstRetry;
     record("HandleInterstitialLoaded");
     logLine("HandleInterstitialLoaded event received");
 }
@@ -243,7 +256,7 @@ void MobAdsNetwork::HandleInterstitialFailedToLoad(const std::string& message) {
     record("HandleInterstitialFailedToLoad", {{"message", message}});
     logLine("HandleInterstitialFailedToLoad event received with message: " + message);
     if (interstitial) interstitial->events = {};
-    LoadInterstitial();
+    retryLater(interstitialRetry, &MobAdsNetwork::reloadInterstitial);
 }
 void MobAdsNetwork::HandleInterstitialOpened() {
     record("HandleInterstitialOpened");
@@ -261,13 +274,14 @@ void MobAdsNetwork::HandleInterstitialLeftApplication() {
 }
 
 void MobAdsNetwork::HandleRewardedAdLoaded() {
+    rewardedRetry = kFirstRetry;
     record("HandleRewardedAdLoaded");
     logLine("RewardedAdLoaded event received");
 }
 void MobAdsNetwork::HandleRewardedAdFailedToLoad(const std::string& message) {
     record("HandleRewardedAdFailedToLoad", {{"message", message}});
     if (rewardedAd) rewardedAd->events = {};
-    CreateAndLoadRewardedAd();
+    retryLater(rewardedRetry, &MobAdsNetwork::CreateAndLoadRewardedAd);
     logLine("RewardedAdFailedToLoad event received with message: " + message);
 }
 void MobAdsNetwork::HandleRewardedAdOpening() {

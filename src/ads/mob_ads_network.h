@@ -89,6 +89,15 @@ private:
     void subscribeInterstitial();
     void subscribeRewarded();
     static void releaseAll();
+    // After a failed load the next one waits: 1 s, doubling up to a minute,
+    // back to 1 s once a load succeeds (no request storm without a network).
+    void retryLater(float& wait, void (MobAdsNetwork::*load)());
+    void reloadInterstitial() { LoadInterstitial(); }
+
+public:
+    static constexpr float kFirstRetry = 1, kLongestRetry = 60;
+    float interstitialRetry = kFirstRetry;
+    float rewardedRetry = kFirstRetry;
 };
 
 }  // namespace sprinkle

@@ -283,7 +283,10 @@ void SimulatedAdSdk::pump(float dt) {
         if (a->state == Ad::State::Loading) {
             a->left -= dt;
             if (a->left > 1e-6f) continue;
-            if (options_.failLoads) {
+            if (options_.offline) {
+                a->state = Ad::State::Idle;
+                a->deliver(Event::FailedToLoad, "Network error: no network");
+            } else if (options_.failLoads) {
                 a->state = Ad::State::Idle;
                 a->deliver(Event::FailedToLoad, "No fill: test advertisements are set to fail");
             } else {

@@ -21,6 +21,7 @@ public:
         float rewardSeconds = 5.0f; // a rewarded advertisement's length
         bool failLoads = false;     // every load answers "failed to load"
         bool failShows = false;     // nothing full-screen ever shows
+        bool offline = false;       // no network: every load fails, nothing shows
     };
 
     SimulatedAdSdk(World& world, Options options);

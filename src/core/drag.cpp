@@ -16,9 +16,11 @@ void DragComponent::start() {
 void DragComponent::onPress(const Pointer& p) {
     Object& o = object();
     Vec3 here = o.position();
-    offset = here - Vec3{p.world.x, p.world.y, screenPoint.z};
-    if (!draggable(o.name)) return;
+    offset = here - Vec3{p.world.x, p.world.y, 0};
+    // Only a press this component heard starts a drag: a finger already down when
+    // it was attached (during a camera pan, say) does not carry the object off.
     dragging_ = true;
+    if (!draggable(o.name)) return;
     world().keyed().pause(o);
     if (auto* s = o.get<Sprite>()) s->order = dragOrder();
     find("click").sound().play();
@@ -28,6 +30,7 @@ void DragComponent::onPress(const Pointer& p) {
 }
 
 void DragComponent::onDrag(const Pointer& p) {
+    if (!dragging_) return;
     Object& o = object();
     Vec3 w = Vec3{p.world.x, p.world.y, 0} + offset;
     o.setPosition({w.x, w.y, 0});
@@ -35,7 +38,7 @@ void DragComponent::onDrag(const Pointer& p) {
 }
 
 void DragComponent::onRelease(const Pointer&) {
-    if (removed()) return;
+    if (removed() || !dragging_) return;
     Object& o = object();
     dragging_ = false;
     world().keyed().resume(o);
@@ -46,17 +49,7 @@ void DragComponent::onRelease(const Pointer&) {
     if (auto a = ownArrow(); !a.empty()) find(a).sprite().show();
 }
 
-void DragComponent::downArrow(float pX, float pY) {
-    Object& arrow = find("Arrow");
-    if (arrow.isNull()) return;
-    arrow.sprite().setAlpha(0);
-    world().keyed().stop(arrow);
-    arrow.remove<DownArrowEffect>();
-    arrow.remove<LeftArrowEffect>();
-    arrow.setPosition({pX, pY, 0});
-    arrow.add<DownArrowEffect>();
-    arrow.sprite().setAlpha(1);
-}
+void DragComponent::downArrow(float pX, float pY) { aimArrow(find("Arrow"), {pX, pY, 0}); }
 
 void DragComponent::hideArrows() {
     find("Arrow").sprite().hide();

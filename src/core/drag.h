@@ -14,7 +14,6 @@ public:
     Vec3 pos{};
     int sortOrder = 0;
     Vec3 offset{};
-    Vec3 screenPoint{};
 
     void start() override;
     void onPress(const Pointer& p) override;
@@ -55,7 +54,7 @@ protected:
     World& finishDrag(int order);
 
 private:
-    bool dragging_ = false;
+    bool dragging_ = false;  // this component heard the press now held
 };
 
 }  // namespace sprinkle

@@ -20,8 +20,7 @@ struct AdsService : ::testing::Test {
         h = std::make_unique<Harness>();
     }
     void TearDown() override {
-        if (h) EXPECT_EQ(h->faults(), 0);
-        h.reset();
+        h.reset();  // the harness fails the test on any fault it did not expect
         MobAdsNetwork::resetForTests();
         AdSdk::install(nullptr);
     }
@@ -74,6 +73,7 @@ TEST_F(AdsService, FullScreenUnitsGoInTurnAfterShowingAndAfterFailing) {
         fire(current()->events.closed);
     }
     fire(current()->events.failedToLoad, std::string("No fill"));
+    h->seconds(1.1);  // a failed load is retried after a second
     EXPECT_EQ(sdk.interstitialUnits(), (Strings{"one", "two", "three", "one", "two"}));
     EXPECT_EQ(count("HandleInterstitialClosed event received"), 3);
     EXPECT_TRUE(h->logged("HandleInterstitialFailedToLoad event received with message: No fill"));
@@ -191,9 +191,32 @@ TEST_F(AdsService, RewardedOutcomesAndTheReloadAfterEach) {
     }
 }
 
-TEST_F(AdsService, RewardedLoadFailureReloadsAtOnce) {
+// Without a network every load fails at once: the reloads wait 1 s, then 2, 4 …
+// up to a minute, and a success brings the wait back to 1 s.
+TEST_F(AdsService, FailedLoadsAreRetriedLaterAndLaterUntilOneWorks) {
+    start();
+    auto failInterstitial = [&] { fire(sdk.interstitials.back()->events.failedToLoad, std::string("Offline")); };
+    // Seconds until the next request after each failure.
+    auto waitAfterFailure = [&] {
+        std::size_t before = sdk.interstitials.size();
+        failInterstitial();
+        for (int frame = 1; frame <= 61 * 60; ++frame) {
+            h->frames(1);
+            if (sdk.interstitials.size() > before) return frame / 60.0;
+        }
+        return -1.0;
+    };
+    const double expected[] = {1, 2, 4, 8, 16, 32, 60, 60};
+    for (double e : expected) EXPECT_NEAR(waitAfterFailure(), e, 0.05);
+    fire(sdk.interstitials.back()->events.loaded);
+    EXPECT_NEAR(waitAfterFailure(), 1, 0.05);
+}
+
+TEST_F(AdsService, RewardedLoadFailureReloadsAfterAWait) {
     start();
     fire(sdk.rewardeds[0]->events.failedToLoad, std::string("Offline"));
+    EXPECT_EQ(sdk.rewardeds.size(), 1u);
+    h->seconds(1.1);
     EXPECT_EQ(sdk.rewardeds.size(), 2u);
     EXPECT_TRUE(h->logged("RewardedAdFailedToLoad event received with message: Offline"));
     fire(sdk.rewardeds[1]->events.loaded);
@@ -257,8 +280,12 @@ TEST_F(AdsService, StartNamesThePackageOrAsksForOne) {
     ASSERT_EQ(MobAdsNetwork::instance, nullptr);
     Object& o = h->world().create("MobAdsNetwork");
     o.add<MobAdsNetwork>().PackageName = "";
+    h->expectFaults();
     h->frames(1);
-    EXPECT_TRUE(h->logged("Enter a valid package name in inspector view!"));
+    // A setting the grown-ups must fix: an error line, not a progress line.
+    auto faults = h->trace("fault");
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0]["text"], "Enter a valid package name in inspector view!");
     ads().RateUs();
     EXPECT_EQ(h->platform().urls, (Strings{"market://details?id="}));
 }

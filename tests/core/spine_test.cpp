@@ -1,6 +1,8 @@
 // The game spine: scene list, unlocks, the advert break, the shared ending, drags.
 #include <gtest/gtest.h>
 
+#include "core/drag.h"
+
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
@@ -140,6 +142,30 @@ TEST(DragTest, ReleaseAwayFromTheTargetGoesBackWithItsPulseAndOrder) {
     EXPECT_NE(cake->localScale.x, held);
     EXPECT_FALSE(h.logged(" Cake debug"));
     EXPECT_EQ(h.faults(), 0);
+}
+
+// A finger already down when the drag component arrives (a pan was running)
+// does not carry the object: only a press the component heard starts a drag.
+TEST(DragTest, AFingerDownBeforeTheComponentCameDoesNotDrag) {
+    Harness h;
+    ASSERT_TRUE(h.loadFile(SPRINKLE_TEST_DIR "/fixtures/devscene.json"));
+    h.frames(2);
+    Object* cake = h.obj("cake");
+    Vec3 start = cake->position();
+    for (auto& comp : cake->components())
+        if (auto* d = dynamic_cast<DragComponent*>(comp.get())) cake->removeComponent(*d);
+    h.frames(1);
+    h.down(start);
+    ASSERT_NE(h.world().attach(*cake, "dev_Drag1"), nullptr);
+    for (int i = 1; i <= 10; ++i) h.move(start + Vec3{0.3f * float(i), 0.2f * float(i), 0});
+    EXPECT_NEAR(cake->position().x, start.x, 1e-4) << "moved without a press";
+    h.up(start + Vec3{3, 2, 0});
+    EXPECT_NEAR(cake->position().x, start.x, 1e-4);
+    EXPECT_FALSE(h.trace("sound").size() > 0 && h.trace("sound").back()["name"] == "click");
+    // The next press is the component's own and drags as usual.
+    h.drag("cake", {0, -3, 0}, 5, 1, false);
+    EXPECT_NEAR(cake->position().y, -3, 0.05);
+    h.up({0, -3, 0});
 }
 
 TEST(SceneSwitchTest, AMissingSceneFileLeavesTheGameWhereItWas) {
