@@ -139,7 +139,7 @@ ParticlePreset Assets::particlePreset(const std::string& name) {
             fault("particle preset \"" + name + "\" (" + path.string() + ") is damaged: " + e.what());
         }
     }
-    presets_[name] = p;
+    presets_.insert_or_assign(name, p);
     return p;
 }
 

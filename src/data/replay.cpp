@@ -45,7 +45,13 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+// Appended piece by piece: GCC 12 at -O3 misreads "'" + std::string as an overlapping copy.
+std::string quoted(std::string_view w) {
+    std::string s = "'";
+    s += w;
+    s += '\'';
+    return s;
+}
 
 }  // namespace
 
@@ -148,7 +154,10 @@ std::string formatRecord(const InputRecord& r) {
     case InputRecord::Kind::KeyDown: return s + "key down " + r.key;
     case InputRecord::Kind::KeyUp: return s + "key up " + r.key;
     }
-    s += " " + number(r.x) + " " + number(r.y);
+    s += ' ';
+    s += number(r.x);
+    s += ' ';
+    s += number(r.y);
     if (r.pixels) s += " px";
     return s;
 }

@@ -38,6 +38,7 @@ json mergeOnto(json base, const json& own, std::initializer_list<const char*> sk
 }
 
 struct Loader {
+    Loader(World& w, std::string fileName) : world(w), file(std::move(fileName)) {}
     World& world;
     std::string file;
     SceneLoadResult result;
@@ -505,7 +506,7 @@ struct Placed {
 }  // namespace
 
 SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
-    Loader L{world, std::string(fileName), {}};
+    Loader L{world, std::string(fileName)};
     std::string parseError;
     auto parsed = parseText(text, parseError);
     if (!parsed) {
@@ -550,7 +551,7 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
             }
             std::string err;
             auto shared = parseText(*text2, err);
-            Loader S{world, path.string(), {}};
+            Loader S{world, path.string()};
             if (!shared) {
                 S.error("", "", err);
             } else if (S.keys(*shared, {"prefabs", "objects", "comment"}, "", "")) {

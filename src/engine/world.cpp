@@ -12,13 +12,6 @@
 
 namespace sprinkle {
 
-namespace {
-World* gCurrent = nullptr;
-}
-
-World& currentWorld() { return *gCurrent; }
-void setCurrentWorld(World* w) { gCurrent = w; }
-
 World::World(Platform& platform, Store* store) : platform_(platform), store_(store) {
     tweens_ = std::make_unique<TweenEngine>([](std::string_view s) { fault(s); });
     keyed_ = std::make_unique<KeyedTweenEngine>(
@@ -28,7 +21,6 @@ World::World(Platform& platform, Store* store) : platform_(platform), store_(sto
     null_->active_ = false;
     objects_.reserve(1024);
     timed_.reserve(256);
-    if (!gCurrent) gCurrent = this;
 }
 
 void World::refreshLists() {
@@ -54,7 +46,6 @@ void World::refreshLists() {
 }
 
 World::~World() {
-    if (gCurrent == this) gCurrent = nullptr;
     // Behaviours hear that they end (class-wide keepers let go), then the objects
     // go before the engines that may still refer to them.
     for (auto& o : objects_) o->pendingDestroy_ = true;
@@ -63,11 +54,9 @@ World::~World() {
 }
 
 Store& World::store() {
-    if (!store_) {
-        static Store* memoryOnly = new Store({});
-        return *memoryOnly;
-    }
-    return *store_;
+    if (store_) return *store_;
+    if (!memoryStore_) memoryStore_ = std::make_unique<Store>(std::filesystem::path{});
+    return *memoryStore_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -320,17 +309,24 @@ Object* World::hitTest(Vec3 w) {
 
 void World::step(float dt, const std::vector<InputEvent>& events) {
     if (paused) return;
-    World* previous = gCurrent;
-    gCurrent = this;
     dt_ = dt;
     time_ += dt;
     ++frame_;
     Trace::get().setClock(time_, frame_);
+    tweens_->beginFrame();
+    keyed_->beginFrame();
 
     // 1. input
     backDown_ = backUp_ = false;
     bool pressNow = false, releaseNow = false;
     Vec2 pressAt{}, releaseAt{};
+    if (releasePending_) {
+        releasePending_ = false;
+        if (held_) {
+            // Let go before this frame's own events, which may press anew.
+            dispatchRelease();
+        }
+    }
     for (const auto& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::Down:
@@ -401,7 +397,6 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
         if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
     runTriggers();
     flushDestroys();
-    gCurrent = previous ? previous : this;
 }
 
 namespace {
@@ -614,6 +609,7 @@ void World::clearScene() {
     }
     flushDestroys();
     held_ = false;
+    releasePending_ = false;
     pressed_ = nullptr;
     backHeld_ = false;
     overlaps_.clear();

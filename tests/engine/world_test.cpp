@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/keyed_tween.h"
+#include "engine/tween.h"
 #include "data/log.h"
 #include "engine/scene_file.h"
 #include "engine/world.h"
@@ -18,7 +19,7 @@ class Probe : public BehaviourOf<Probe> {
 public:
     static constexpr const char* kName = "Probe";
     static void reflect(Reflect<Probe>& r) {
-        SPRINKLE_STEPS(r, Ping, Add);
+        SPRINKLE_STEPS(r, Ping, Add, Grow, Moved);
         SPRINKLE_FIELDS(r, other, label, speed);
     }
     void start() override { events.push_back("start"); }
@@ -33,6 +34,14 @@ public:
     static inline int pings = 0;
     void Add(int n) { sum += n; }
     void NotInTable() {}
+    // Starts a 0.35 s scale and a 1 s keyed move, noting the frame each ends on.
+    void Grow() {
+        started = world().frame();
+        world().tweens().scaleTo(object(), {2, 2, 1}, 0.35f).onComplete([this] { grown = world().frame(); });
+        world().keyed().moveTo(object(), {{"x", 3}, {"time", 1}, {"oncomplete", "Moved"}});
+    }
+    void Moved() { moved = world().frame(); }
+    long started = 0, grown = 0, moved = 0;
     std::vector<std::string> events;
     Vec3 lastDrag{};
     int sum = 0;
@@ -292,6 +301,20 @@ TEST_F(WorldTest, ABackKeyReleaseBelongsToTheSceneOfItsPress) {
     frame({{InputEvent::Kind::BackDown, {}}});
     frame({{InputEvent::Kind::BackUp, {}}});
     EXPECT_TRUE(w.backWentUp());
+}
+
+// However a tween is started (here from a timed call, which runs before the
+// tweens in a frame), it is on screen for its whole duration.
+TEST_F(WorldTest, TweensStartedInAFrameRunTheirWholeDuration) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    frame();
+    w.invoke(p, "Grow", 0.1f);
+    for (int i = 0; i < 120 && !p.moved; ++i) frame();
+    ASSERT_GT(p.started, 0);
+    EXPECT_EQ(p.grown - p.started, 21);  // 0.35 s at 60 frames a second
+    EXPECT_EQ(p.moved - p.started, 60);
+    EXPECT_FLOAT_EQ(o.localScale.x, 2);
 }
 
 // Timed calls and the registry by member: the table gives the name, a step left
