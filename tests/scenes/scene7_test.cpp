@@ -66,6 +66,14 @@ protected:
             if (j["name"] == name && j["action"] == "play") ++n;
         return n;
     }
+    // The scene the game last went to or asked for (while a later scene is not
+    // built yet, the game stays and says so).
+    int askedFor() {
+        int index = -1;
+        for (auto& j : h.trace())
+            if (j["type"] == "scene" || j["type"] == "missing-scene") index = j["index"];
+        return index;
+    }
     double lastPlay(const std::string& kind, const std::string& name) {
         double t = -1;
         for (auto& j : h.trace(kind))
@@ -125,7 +133,7 @@ TEST_F(Scene7Test, EachCakeOffersOnlyItsOwnTubAndThenTheButton) {
     EXPECT_TRUE(at(o("next").position(), {1.85f, -2.3f, 0}));
     h.tap("next");
     h.frames(1);
-    EXPECT_EQ(h.scenes().back(), 13);
+    EXPECT_EQ(askedFor(), 13);
 }
 
 TEST_F(Scene7Test, CreamFlowsThreeSecondsAndTheLayerGrowsOnItsOwnCake) {
