@@ -348,7 +348,7 @@ def drive_bg_b():
 # Four kinds of cake, by (n - 1) % 4: sponge, icing, topping, swirl colour, bow.
 KINDS = [
     dict(body=C["gum"], stripe=C["paper"], icing=C["paper"], top="cherry", swirl=C["paper"], bow=C["straw"]),
-    dict(body=C["cocoa"], stripe="#9A6446", icing=C["straw"], top="berry", swirl=C["gum"], bow=C["lemon"]),
+    dict(body="#B07A55", stripe="#DDA983", icing=C["straw"], top="berry", swirl=C["gum"], bow=C["lemon"]),
     dict(body=C["lemon"], stripe=C["cream"], icing=C["lav"], top="star", swirl=C["lav"], bow=C["mint"]),
     dict(body=C["mint"], stripe="#A8EBD8", icing=C["paper"], top="candle", swirl=C["gum"], bow=C["lav"]),
 ]
