@@ -155,10 +155,7 @@ std::string Session::openPlatform() {
 void Session::openStore() {
     std::filesystem::path dataDir = opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
     store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
-    store_->onChange = [](std::string_view key, std::optional<int> value) {
-        if (key.empty()) Trace::get().event("store", {{"action", "erase"}});
-        else Trace::get().event("store", {{"key", std::string(key)}, {"value", value.value_or(0)}});
-    };
+    traceChanges(*store_);
 }
 
 std::string Session::openReplayAndRecording() {
