@@ -128,7 +128,7 @@ struct Loader {
         if (!j.is_object()) return error(obj, key, "expected { \"name\": { \"frames\": [...] } }");
         for (auto it = j.begin(); it != j.end(); ++it) {
             std::string k = key + "." + it.key();
-            if (!keys(it.value(), {"frames", "fps", "loop"}, obj, k)) continue;
+            if (!keys(it.value(), {"frames", "fps", "loop", "keys"}, obj, k)) continue;
             AnimClip c;
             const json& v = it.value();
             if (!v.contains("frames") || !v["frames"].is_array()) {
@@ -140,7 +140,21 @@ struct Loader {
                 else error(obj, k + ".frames", "expected picture names");
             if (v.contains("fps")) readFloat(v["fps"], c.fps, obj, k + ".fps");
             if (v.contains("loop")) readBool(v["loop"], c.loop, obj, k + ".loop");
+            if (v.contains("keys")) poses(v["keys"], c.keys, obj, k + ".keys");
             out[it.key()] = c;
+        }
+    }
+
+    // A moving clip's poses: [[t, x, y, degrees], ...], times rising.
+    void poses(const json& j, std::vector<AnimKey>& out, const std::string& obj, const std::string& key) {
+        if (!j.is_array()) return error(obj, key, "expected [[t, x, y, degrees], ...]");
+        for (auto& p : j) {
+            bool ok = p.is_array() && p.size() == 4;
+            for (std::size_t i = 0; ok && i < 4; ++i) ok = p[i].is_number();
+            if (!ok) return error(obj, key, "expected [t, x, y, degrees], got " + p.dump());
+            AnimKey a{p[0].get<float>(), {p[1].get<float>(), p[2].get<float>()}, p[3].get<float>()};
+            if (!out.empty() && a.t < out.back().t) return error(obj, key, "times must rise, got " + p.dump());
+            out.push_back(a);
         }
     }
 
