@@ -81,6 +81,7 @@ void TweenEngine::report(std::string_view what) const {
 Tween& TweenEngine::add(Object& o, Tween::Kind kind, Vec3 target, float duration) {
     Tween& t = acquire();
     incoming_.push_back(&t);
+    t.fresh_ = frameOpen_ && !updating_;
     t.engine_ = this;
     t.object_ = &o;
     t.kind_ = kind;
@@ -181,6 +182,8 @@ void TweenEngine::apply(Tween& t, float p) {
 }
 
 void TweenEngine::update(float dt) {
+    updating_ = true;
+    frameOpen_ = false;
     for (Tween* t : incoming_) {
         if (t->object_) running_.push_back(t);
         else release(*t);  // forgotten before it began
@@ -195,6 +198,10 @@ void TweenEngine::update(float dt) {
         if (!t.object_) continue;
         if (t.object_->pendingDestroy()) {
             t.object_ = nullptr;
+            continue;
+        }
+        if (t.fresh_) {
+            t.fresh_ = false;
             continue;
         }
         t.elapsed_ += dt;
@@ -217,6 +224,7 @@ void TweenEngine::update(float dt) {
         else release(*t);
     }
     running_.resize(kept);
+    updating_ = false;
 }
 
 void TweenEngine::forget(const Object& o) {

@@ -49,6 +49,9 @@ private:
     float delay_ = 0;
     float elapsed_ = 0;  // time since creation, delay included
     bool started_ = false;
+    // Made during a frame, before the tween step: the clock starts on the next
+    // frame, so the tween runs its whole duration on screen.
+    bool fresh_ = false;
     EaseFn ease_ = ease::outQuad;
     std::function<void()> done_;
 };
@@ -69,6 +72,9 @@ public:
     // Advances every tween; completions run here, in the order the tweens finish
     // (creation order within a frame). Tweens started during it begin next update.
     void update(float dt);
+    // A frame has begun: tweens started from now until update() wait for the
+    // next frame's update, so none loses the frame it was started in.
+    void beginFrame() { frameOpen_ = true; }
     // The object is going away: its tweens end without completion.
     void forget(const Object& o);
     std::size_t activeCount() const;
@@ -91,6 +97,8 @@ private:
     std::vector<std::unique_ptr<Tween[]>> blocks_;
     std::vector<Tween*> free_;
     std::vector<Tween*> running_;   // in creation order
+    bool updating_ = false;
+    bool frameOpen_ = false;  // between beginFrame() and this frame's update
     std::vector<Tween*> incoming_;  // created since the last update began
 };
 

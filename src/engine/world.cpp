@@ -314,6 +314,8 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     time_ += dt;
     ++frame_;
     Trace::get().setClock(time_, frame_);
+    tweens_->beginFrame();
+    keyed_->beginFrame();
 
     // 1. input
     backDown_ = backUp_ = false;

@@ -85,6 +85,13 @@ void mainmenu::privacyBtn() {
     exitboxCheck = false;
 }
 
+// From the first-launch notice: the policy opens over it, and its OK returns to
+// the notice, which still waits for its own OK.
+void mainmenu::noticePolicy() {
+    if (okBtnCheck) okBtnCheck->setActive(true);
+    if (privacypolicy) privacypolicy->setActive(true);
+}
+
 void mainmenu::okBtn() {
     if (privacypolicy) privacypolicy->setActive(false);
     setButtons(true, true);
