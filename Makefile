@@ -5,6 +5,9 @@ PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl
   libsdl2-ttf-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
   fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+# Warnings are errors in the test build only (CI runs make test).
+WERROR ?= OFF
+test: WERROR = ON
 
 .PHONY: setup build play test bench screenshots clean
 setup:
@@ -13,7 +16,7 @@ setup:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 
 build: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: build

@@ -1,26 +1,11 @@
 // Frame cost with many objects and tweens, and heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "engine/keyed_tween.h"
+#include "allocations.h"
 #include "data/log.h"
+#include "engine/keyed_tween.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace sprinkle {
 namespace {
@@ -47,7 +32,9 @@ struct Scene {
         setLogQuiet(true);
         world.objects();
         for (int i = 0; i < objects; ++i) {
-            Object& o = world.create("o" + std::to_string(i));
+            std::string name = "o";  // not "o" + ...: GCC 12 -O3 misreports that as an overlapping copy
+            name += std::to_string(i);
+            Object& o = world.create(std::move(name));
             o.localPosition = {float(i % 20) - 10, float(i / 20) * 0.3f - 4, 0};
             o.add<Sprite>().order = i % 7;
             o.add<BoxCollider>();
@@ -62,13 +49,13 @@ struct Scene {
 
 void BM_Frame500Objects200Tweens50Keyed(benchmark::State& state) {
     Scene s(500, 200, 50);
-    long before = gAllocations.load();
+    long before = heapAllocations();
     long frames = 0;
     for (auto _ : state) {
         s.world.step(1.f / 60);
         ++frames;
     }
-    state.counters["allocs/frame"] = double(gAllocations.load() - before) / double(frames);
+    state.counters["allocs/frame"] = double(heapAllocations() - before) / double(frames);
     state.counters["budget_us"] = 167;
 }
 BENCHMARK(BM_Frame500Objects200Tweens50Keyed)->Unit(benchmark::kMicrosecond);
@@ -83,12 +70,12 @@ void BM_TweenUpdatePerActiveTween(benchmark::State& state) {
         objs.push_back(&o);
     }
     world.tweens().update(0.f);
-    long before = gAllocations.load();
+    long before = heapAllocations();
     for (auto _ : state) world.tweens().update(1.f / 60);
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["ns/tween"] = benchmark::Counter(double(state.iterations() * state.range(0)),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["allocs"] = double(gAllocations.load() - before);
+    state.counters["allocs"] = double(heapAllocations() - before);
 }
 BENCHMARK(BM_TweenUpdatePerActiveTween)->Arg(200)->Arg(2000);
 
@@ -102,12 +89,12 @@ void BM_KeyedRepeatedRequests(benchmark::State& state) {
     };
     ask();
     world.keyed().update(1.f / 60);
-    long before = gAllocations.load();
+    long before = heapAllocations();
     for (auto _ : state) {
         ask();
         world.keyed().update(1.f / 60);
     }
-    state.counters["allocs"] = double(gAllocations.load() - before);
+    state.counters["allocs"] = double(heapAllocations() - before);
 }
 BENCHMARK(BM_KeyedRepeatedRequests)->Unit(benchmark::kMicrosecond);
 

@@ -78,7 +78,7 @@ bool MobAdsNetwork::consentGiven() const {
 AdRequest MobAdsNetwork::CreateAdRequest() const {
     AdRequest r;
     r.keywords.push_back("game");
-    if (!consentGiven()) r.extras["npa"] = "1";
+    if (!consentGiven()) r.extras.emplace("npa", "1");
     return r;
 }
 

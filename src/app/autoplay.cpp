@@ -25,7 +25,7 @@ Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
 }
 
 bool Autoplayer::forbidden(const std::string& m) {
-    static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "okBtn", "yes", "no",
+    static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "noticePolicy", "okBtn", "yes", "no",
                                              "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1"};
     return no.count(m) > 0;
 }

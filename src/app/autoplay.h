@@ -60,7 +60,6 @@ private:
     double lastAction_ = 0;
     int lastScene_ = -1;
     double sceneSince_ = 0;
-    long lastMissingCheck_ = 0;
     int adFrames_ = 0;  // frames a full-screen advertisement has been looked at
 };
 

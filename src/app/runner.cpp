@@ -1,5 +1,6 @@
 #include "app/runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -39,8 +40,11 @@ private:
 class ReplaySource {
 public:
     explicit ReplaySource(std::vector<InputRecord> events) : events_(std::move(events)) {}
-    void take(World& w, double frameTime, std::vector<InputEvent>& out) {
-        while (next_ < events_.size() && events_[next_].t <= frameTime + 1e-9) {
+    // Frame times are whole frames times dt, and a line's time counts for the
+    // nearest frame at or after it: printed times (rounded) and summed float
+    // clocks can never push an event onto the next frame.
+    void take(World& w, double frameTime, double dt, std::vector<InputEvent>& out) {
+        while (next_ < events_.size() && events_[next_].t <= frameTime + dt * 0.5) {
             const InputRecord& r = events_[next_++];
             InputEvent e;
             Vec2 view = r.pixels ? World::screenToView({r.x, r.y}) : w.worldToView({r.x, r.y, 0});
@@ -94,172 +98,232 @@ private:
     std::ofstream out_;
 };
 
+// One run of the game: what it holds, in the order it is set up (and so torn
+// down in reverse: the autoplayer and the advertising go before the game, the
+// game before its store and platform).
+class Session {
+public:
+    explicit Session(const RunOptions& opt) : opt_(opt) {}
+
+    // Each step of the setup returns the error that ends the run, or "".
+    std::string openPlatform();
+    void openStore();
+    std::string openReplayAndRecording();
+    std::string startGame();  // the game, its advertising and its first scene
+    void startAutoplay();
+
+    // Frames until a limit, the player, the watcher or a failure ends the run.
+    void loop(RunResult& result);
+    void finish(RunResult& result);
+
+private:
+    bool limitReached() const;
+    bool timeToStop(RunResult& result);
+    int framesDue();         // window pacing; -1 once the window is closed
+    bool stepFrames(int n);  // false: the watcher stopped the run
+    void stepFrame();
+    void routeToAd();  // a full-screen advert takes the pointer
+    void takeShot(const std::string& png);
+
+    const RunOptions& opt_;
+    std::unique_ptr<WindowBackend> window_;
+    HeadlessPlatform headless_;
+    Platform* platform_ = &headless_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<ReplaySource> replay_;
+    Recorder recorder_;
+    std::unique_ptr<Game> game_;
+    std::unique_ptr<SimulatedAdSdk> adSdk_;
+    // While a full-screen ad holds the game, frames still count towards the run's limits.
+    long heldFrames_ = 0;
+    double heldTime_ = 0;
+    std::unique_ptr<Autoplayer> autoplay_;
+    std::vector<std::pair<double, std::string>> shots_;
+    std::size_t nextShot_ = 0;
+    std::vector<InputEvent> events_;
+    double accumulator_ = 0;
+    double last_ = 0;
+};
+
+std::string Session::openPlatform() {
+    if (!opt_.headless) {
+        window_ = makeSdlWindow();
+        if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) return "cannot open a window (try --headless)";
+        platform_ = &window_->platform();
+    }
+    platform_->offline = opt_.offline;
+    return {};
+}
+
+void Session::openStore() {
+    std::filesystem::path dataDir = opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
+    store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
+    traceChanges(*store_);
+}
+
+std::string Session::openReplayAndRecording() {
+    if (!opt_.replay.empty()) {
+        auto parsed = loadReplay(opt_.replay);
+        if (!parsed.error.empty()) return parsed.error;
+        replay_ = std::make_unique<ReplaySource>(std::move(parsed.events));
+    }
+    if (!opt_.record.empty() && !recorder_.open(opt_.record)) return "cannot write the recording " + opt_.record;
+    return {};
+}
+
+std::string Session::startGame() {
+    game_ = std::make_unique<Game>(*platform_, store_.get());
+    if (game_->failed()) return game_->failure();
+    World& world = game_->world();
+    world.random().seed(opt_.seed);
+    // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.
+    if (!opt_.noAds) {
+        SimulatedAdSdk::Options ao;
+        ao.loadDelay = float(opt_.adLoadDelay);
+        ao.failLoads = opt_.adFailLoads;
+        ao.failShows = opt_.adFailShows;
+        ao.offline = opt_.offline;
+        adSdk_ = std::make_unique<SimulatedAdSdk>(world, ao);
+        AdSdk::install(adSdk_.get());
+    }
+    world.step(0);
+
+    bool ok = opt_.sceneFile.empty() ? game_->loadScene(opt_.startScene) : game_->loadSceneFile(opt_.sceneFile);
+    if (!ok && game_->failed()) return game_->failure();
+    if (!ok) return "the first scene could not be loaded";
+    return {};
+}
+
+void Session::startAutoplay() {
+    if (opt_.autoplay) autoplay_ = std::make_unique<Autoplayer>(game_->world(), opt_.autoplayLevels, opt_.autoplayLeave);
+}
+
+bool Session::limitReached() const {
+    World& world = game_->world();
+    return opt_.frames >= 0 && world.frame() + heldFrames_ >= opt_.frames;
+}
+
+bool Session::timeToStop(RunResult& result) {
+    World& world = game_->world();
+    if (limitReached()) return true;
+    if (opt_.seconds >= 0 && world.time() + heldTime_ >= opt_.seconds - 1e-9) return true;
+    if (platform_->quitRequested) return true;
+    if (game_->failed()) {
+        result.exitCode = 2;
+        result.error = game_->failure();
+        return true;
+    }
+    return autoplay_ && autoplay_->finished();
+}
+
+int Session::framesDue() {
+    if (!window_) return 1;
+    World& world = game_->world();
+    window_->poll(events_, world);
+    if (window_->quitRequested()) return -1;
+    // A replay (or the autoplay player) alone drives the game: the mouse looks on.
+    if (replay_ || autoplay_) events_.clear();
+    double now = window_->now();
+    accumulator_ += std::min(now - last_, 0.25);  // a capped backlog after a stall
+    last_ = now;
+    int steps = int(accumulator_ / opt_.dt);
+    accumulator_ -= steps * opt_.dt;
+    bool adHolds = adSdk_ && adSdk_->holdsGame() && window_->focused();  // the ad's own clock runs on
+    if (world.paused && !adHolds) steps = 0, accumulator_ = 0;
+    return steps;
+}
+
+void Session::stepFrame() {
+    World& world = game_->world();
+    // From the frame count, not the summed clock; replays count the frames an ad held the game.
+    double frameTime = double(world.frame() + heldFrames_ + 1) * opt_.dt;
+    if (adSdk_) adSdk_->pump(float(opt_.dt));
+    if (replay_) replay_->take(world, frameTime, opt_.dt, events_);
+    if (autoplay_) autoplay_->frame(events_);
+    recorder_.write(world, frameTime, events_);
+    routeToAd();
+    if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
+    game_->frame(float(opt_.dt), events_);
+    events_.clear();
+    while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
+}
+
+void Session::routeToAd() {
+    if (!adSdk_ || !adSdk_->fullScreenShowing()) return;
+    std::erase_if(events_, [&](const InputEvent& e) { return adSdk_->pointer(e); });
+    // The advert has the screen now: the finger the game thought was down is
+    // let go, so the item goes back and the next tap after the advert counts.
+    game_->world().letGo();
+}
+
+bool Session::stepFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        stepFrame();
+        if (opt_.watch && !opt_.watch(*game_)) return false;
+        if (limitReached()) break;
+    }
+    return true;
+}
+
+void Session::loop(RunResult& result) {
+    shots_ = opt_.shots;
+    std::sort(shots_.begin(), shots_.end());
+    last_ = window_ ? window_->now() : 0;
+    while (!timeToStop(result)) {
+        int steps = framesDue();
+        if (steps < 0 || !stepFrames(steps)) break;
+        if (window_) {
+            window_->render(game_->world());
+            if (steps == 0) window_->sleep(0.002);
+        }
+    }
+}
+
+void Session::takeShot(const std::string& png) {
+    World& world = game_->world();
+    bool done = window_ ? window_->screenshot(world, png) : renderOffscreenPng(world, png);
+    if (!done) fault("could not write the screenshot " + png);
+    else note("screenshot " + png);
+}
+
+void Session::finish(RunResult& result) {
+    if (!opt_.screenshot.empty()) takeShot(opt_.screenshot);
+    result.frames = game_->world().frame();
+    result.time = game_->world().time();
+    Trace::get().close();
+}
+
+RunResult failure(std::string error) {
+    RunResult result;
+    result.exitCode = 2;
+    result.error = std::move(error);
+    return result;
+}
+
+// The assets folder and the trace come before anything that could report.
+std::string openAssetsAndTrace(const RunOptions& opt) {
+    std::string where;
+    auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
+    if (root.empty()) return where;
+    Assets::get().setRoot(root);
+    if (!opt.trace.empty() && !Trace::get().openFile(opt.trace)) return "cannot write the trace file " + opt.trace;
+    return {};
+}
+
 }  // namespace
 
 RunResult runGame(const RunOptions& opt) {
-    RunResult result;
     setLogQuiet(opt.quiet);
-    {
-        std::string where;
-        auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
-        if (root.empty()) {
-            result.exitCode = 2;
-            result.error = where;
-            return result;
-        }
-        Assets::get().setRoot(root);
-    }
-    if (!opt.trace.empty() && !Trace::get().openFile(opt.trace)) {
-        result.exitCode = 2;
-        result.error = "cannot write the trace file " + opt.trace;
-        return result;
-    }
-
-    std::unique_ptr<WindowBackend> window;
-    HeadlessPlatform headless;
-    Platform* platform = &headless;
-    if (!opt.headless) {
-        window = makeSdlWindow();
-        if (!window->open(opt.width, opt.height, opt.fullscreen)) {
-            result.exitCode = 2;
-            result.error = "cannot open a window (try --headless)";
-            return result;
-        }
-        platform = &window->platform();
-    }
-    platform->offline = opt.offline;
-
-    std::filesystem::path dataDir = opt.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt.dataDir);
-    Store store(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
-    store.onChange = [](std::string_view key, std::optional<int> value) {
-        if (key.empty()) Trace::get().event("store", {{"action", "erase"}});
-        else Trace::get().event("store", {{"key", std::string(key)}, {"value", value.value_or(0)}});
-    };
-
-    std::unique_ptr<ReplaySource> replay;
-    if (!opt.replay.empty()) {
-        auto parsed = loadReplay(opt.replay);
-        if (!parsed.error.empty()) {
-            result.exitCode = 2;
-            result.error = parsed.error;
-            return result;
-        }
-        replay = std::make_unique<ReplaySource>(std::move(parsed.events));
-    }
-    Recorder recorder;
-    if (!opt.record.empty() && !recorder.open(opt.record)) {
-        result.exitCode = 2;
-        result.error = "cannot write the recording " + opt.record;
-        return result;
-    }
-
-    Game game(*platform, &store);
-    if (game.failed()) {
-        result.exitCode = 2;
-        result.error = game.failure();
-        return result;
-    }
-    World& world = game.world();
-    world.random().seed(opt.seed);
-    // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.
-    std::unique_ptr<SimulatedAdSdk> adSdk;
-    if (!opt.noAds) {
-        SimulatedAdSdk::Options ao;
-        ao.loadDelay = float(opt.adLoadDelay);
-        ao.failLoads = opt.adFailLoads;
-        ao.failShows = opt.adFailShows;
-        ao.offline = opt.offline;
-        adSdk = std::make_unique<SimulatedAdSdk>(world, ao);
-        AdSdk::install(adSdk.get());
-    }
-    // While a full-screen ad holds the game, frames still count towards the run's limits.
-    long heldFrames = 0;
-    double heldTime = 0;
-    auto routeToAd = [&](std::vector<InputEvent>& ev) {
-        if (!adSdk || !adSdk->fullScreenShowing()) return;
-        std::erase_if(ev, [&](const InputEvent& e) { return adSdk->pointer(e); });
-        // The advert has the screen now: the finger the game thought was down is
-        // let go, so the item goes back and the next tap after the advert counts.
-        if (world.pointerHeld()) ev.push_back({InputEvent::Kind::Up, world.pointerView()});
-    };
-    world.step(0);
-
-    bool ok = opt.sceneFile.empty() ? game.loadScene(opt.startScene) : game.loadSceneFile(opt.sceneFile);
-    if (!ok && game.failed()) {
-        result.exitCode = 2;
-        result.error = game.failure();
-        return result;
-    }
-    if (!ok) {
-        result.exitCode = 2;
-        result.error = "the first scene could not be loaded";
-        return result;
-    }
-
-    std::unique_ptr<Autoplayer> autoplay;
-    if (opt.autoplay) autoplay = std::make_unique<Autoplayer>(world, opt.autoplayLevels, opt.autoplayLeave);
-
-    auto shots = opt.shots;
-    std::sort(shots.begin(), shots.end());
-    std::size_t nextShot = 0;
-    auto takeShot = [&](const std::string& png) {
-        bool done = window ? window->screenshot(world, png) : renderOffscreenPng(world, png);
-        if (!done) fault("could not write the screenshot " + png);
-        else note("screenshot " + png);
-    };
-
-    std::vector<InputEvent> events;
-    double accumulator = 0;
-    double last = window ? window->now() : 0;
-    for (;;) {
-        if (opt.frames >= 0 && world.frame() + heldFrames >= opt.frames) break;
-        if (opt.seconds >= 0 && world.time() + heldTime >= opt.seconds - 1e-9) break;
-        if (platform->quitRequested) break;
-        if (game.failed()) {
-            result.exitCode = 2;
-            result.error = game.failure();
-            break;
-        }
-        if (autoplay && autoplay->finished()) break;
-
-        int steps = 1;
-        if (window) {
-            window->poll(events, world);
-            if (window->quitRequested()) break;
-            // A replay (or the autoplay player) alone drives the game: the mouse looks on.
-            if (replay || autoplay) events.clear();
-            double now = window->now();
-            accumulator += std::min(now - last, 0.25);  // a capped backlog after a stall
-            last = now;
-            steps = int(accumulator / opt.dt);
-            accumulator -= steps * opt.dt;
-            bool adHolds = adSdk && adSdk->holdsGame() && window->focused();  // the ad's own clock runs on
-            if (world.paused && !adHolds) steps = 0, accumulator = 0;
-        }
-        for (int i = 0; i < steps; ++i) {
-            double frameTime = world.time() + heldTime + opt.dt;  // replays count the time an ad held the game
-            if (adSdk) adSdk->pump(float(opt.dt));
-            if (replay) replay->take(world, frameTime, events);
-            if (autoplay) autoplay->frame(events);
-            recorder.write(world, frameTime, events);
-            routeToAd(events);
-            if (world.paused) ++heldFrames, heldTime += opt.dt;
-            game.frame(float(opt.dt), events);
-            events.clear();
-            while (nextShot < shots.size() && world.time() >= shots[nextShot].first - 1e-9) takeShot(shots[nextShot++].second);
-            if (opt.watch && !opt.watch(game)) goto done;
-            if (opt.frames >= 0 && world.frame() + heldFrames >= opt.frames) break;
-        }
-        if (window) {
-            window->render(world);
-            if (steps == 0) window->sleep(0.002);
-        }
-    }
-done:
-    if (!opt.screenshot.empty()) takeShot(opt.screenshot);
-    result.frames = world.frame();
-    result.time = world.time();
-    Trace::get().close();
+    if (auto error = openAssetsAndTrace(opt); !error.empty()) return failure(error);
+    Session session(opt);
+    if (auto error = session.openPlatform(); !error.empty()) return failure(error);
+    session.openStore();
+    if (auto error = session.openReplayAndRecording(); !error.empty()) return failure(error);
+    if (auto error = session.startGame(); !error.empty()) return failure(error);
+    session.startAutoplay();
+    RunResult result;
+    session.loop(result);
+    session.finish(result);
     return result;
 }
 

@@ -16,7 +16,7 @@ void DragComponent::start() {
 void DragComponent::onPress(const Pointer& p) {
     Object& o = object();
     Vec3 here = o.position();
-    offset = here - Vec3{p.world.x, p.world.y, screenPoint.z};
+    offset = here - Vec3{p.world.x, p.world.y, 0};
     // Only a press this component heard starts a drag: a finger already down when
     // it was attached (during a camera pan, say) does not carry the object off.
     dragging_ = true;
@@ -49,17 +49,7 @@ void DragComponent::onRelease(const Pointer&) {
     if (auto a = ownArrow(); !a.empty()) find(a).sprite().show();
 }
 
-void DragComponent::downArrow(float pX, float pY) {
-    Object& arrow = find("Arrow");
-    if (arrow.isNull()) return;
-    arrow.sprite().setAlpha(0);
-    world().keyed().stop(arrow);
-    arrow.remove<DownArrowEffect>();
-    arrow.remove<LeftArrowEffect>();
-    arrow.setPosition({pX, pY, 0});
-    arrow.add<DownArrowEffect>();
-    arrow.sprite().setAlpha(1);
-}
+void DragComponent::downArrow(float pX, float pY) { aimArrow(find("Arrow"), {pX, pY, 0}); }
 
 void DragComponent::hideArrows() {
     find("Arrow").sprite().hide();

@@ -14,7 +14,6 @@ public:
     Vec3 pos{};
     int sortOrder = 0;
     Vec3 offset{};
-    Vec3 screenPoint{};
 
     void start() override;
     void onPress(const Pointer& p) override;

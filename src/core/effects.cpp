@@ -169,6 +169,17 @@ void RotateAxix::onDrag(const Pointer& p) {
     object().setRotation({rot.x, rot.y, pointerAngle(p) - baseAngle});
 }
 
+void aimArrow(Object& arrow, Vec3 at) {
+    if (arrow.isNull()) return;
+    arrow.sprite().setAlpha(0);
+    arrow.world().keyed().stop(arrow);
+    arrow.remove<DownArrowEffect>();
+    arrow.remove<LeftArrowEffect>();
+    arrow.setPosition({at.x, at.y, 0});
+    arrow.add<DownArrowEffect>();
+    arrow.sprite().setAlpha(1);
+}
+
 SPRINKLE_REGISTER(DownArrowEffect, UpArrowEffect, LeftArrowEffect, RightArrowEffect, ArrowEffect, ButtonEffect,
                   ScaleBtnEffect, LoopRotate, Rotation, BlinkEffect, ReadyEffect, bgScrollling, ScrollScript,
                   BgSoundController, CollisionScript, RotateAxix, Drag, DragMixIngredients);

@@ -12,6 +12,9 @@ public:
     static constexpr const char* kName = "DownArrowEffect";
     void start() override;
 };
+// Moves a hint arrow to bob down at a point, shown (what downArrow does for "Arrow").
+void aimArrow(Object& arrow, Vec3 at);
+
 class UpArrowEffect : public BehaviourOf<UpArrowEffect> {
 public:
     static constexpr const char* kName = "UpArrowEffect";
@@ -117,10 +120,9 @@ private:
 template <class T>
 class FreeDrag : public BehaviourOf<T> {
 public:
-    Vec3 screenPoint{};
     Vec3 offset{};
     void onPress(const Pointer& p) override {
-        offset = this->object().position() - Vec3{p.world.x, p.world.y, screenPoint.z};
+        offset = this->object().position() - Vec3{p.world.x, p.world.y, 0};
     }
     void onDrag(const Pointer& p) override {
         Vec3 w = Vec3{p.world.x, p.world.y, 0} + offset;

@@ -14,7 +14,6 @@ namespace sprinkle {
 Game::Game(Platform& platform, Store* store) : world_(platform, store) {
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
-    setCurrentWorld(&world_);
 }
 
 bool Game::loadScene(int index) {

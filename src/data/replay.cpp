@@ -11,9 +11,9 @@ namespace sprinkle {
 namespace {
 
 // Shortest of "%.4f" with trailing zeros dropped: 0.5, 2, -1.25.
-std::string number(double v) {
+std::string number(double v, int decimals = 4) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;
     if (auto dot = s.find('.'); dot != std::string::npos) {
         while (s.back() == '0') s.pop_back();
@@ -45,7 +45,13 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
+// Appended piece by piece: GCC 12 at -O3 misreads "'" + std::string as an overlapping copy.
+std::string quoted(std::string_view w) {
+    std::string s = "'";
+    s += w;
+    s += '\'';
+    return s;
+}
 
 }  // namespace
 
@@ -148,7 +154,11 @@ std::string formatRecord(const InputRecord& r) {
     case InputRecord::Kind::KeyDown: return s + "key down " + r.key;
     case InputRecord::Kind::KeyUp: return s + "key up " + r.key;
     }
-    s += " " + number(r.x) + " " + number(r.y);
+    // Positions to a millionth of a unit, so a replayed drag takes exactly the same path.
+    s += ' ';
+    s += number(r.x, 6);
+    s += ' ';
+    s += number(r.y, 6);
     if (r.pixels) s += " px";
     return s;
 }

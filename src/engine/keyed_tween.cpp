@@ -105,6 +105,7 @@ void KeyedTweenEngine::report(const char* fmt, ...) const {
 
 void KeyedTweenEngine::request(Object& o, Kind kind, const Args& args) {
     Keyed& k = incoming_.emplace_back();
+    k.fresh = frameOpen_ && !updating_;
     k.object = &o;
     k.kind = kind;
     k.args = args;
@@ -248,6 +249,8 @@ void KeyedTweenEngine::advance(Keyed& k, float dt) {
 }
 
 void KeyedTweenEngine::update(float dt) {
+    updating_ = true;
+    frameOpen_ = false;
     for (Keyed& k : incoming_) running_.push_back(k);
     incoming_.clear();
 
@@ -258,6 +261,10 @@ void KeyedTweenEngine::update(float dt) {
         if (!k.object || k.paused || k.started) continue;
         if (k.object->pendingDestroy()) {
             k.object = nullptr;
+            continue;
+        }
+        if (k.fresh) {
+            k.fresh = false;
             continue;
         }
         k.waited += dt;
@@ -284,6 +291,7 @@ void KeyedTweenEngine::update(float dt) {
     }
 
     std::erase_if(running_, [](const Keyed& k) { return k.object == nullptr; });
+    updating_ = false;
 }
 
 void KeyedTweenEngine::stop(Object& o) {
@@ -310,14 +318,6 @@ void KeyedTweenEngine::forget(const Object& o) {
         if (k.messageTarget == &o) k.messageTarget = nullptr;
     }
     std::erase_if(incoming_, [&](const Keyed& k) { return k.object == &o; });
-}
-
-void KeyedTweenEngine::forgetAllExcept(std::function<bool(const Object&)> keep) {
-    for (Keyed& k : running_) {
-        if (k.object && !keep(*k.object)) k.object = nullptr;
-        if (k.messageTarget && !keep(*k.messageTarget)) k.messageTarget = nullptr;
-    }
-    std::erase_if(incoming_, [&](const Keyed& k) { return !keep(*k.object); });
 }
 
 std::size_t KeyedTweenEngine::activeCount() const {

@@ -91,9 +91,12 @@ public:
     void pause(Object& o);
     void resume(Object& o);
     void forget(const Object& o);  // the object is going away
-    void forgetAllExcept(std::function<bool(const Object&)> keep);
 
     void update(float dt);
+
+    // As for code tweens: requests made in a frame before update() start next frame.
+
+    void beginFrame() { frameOpen_ = true; }
     // Tweens alive, waiting ones and requests not yet applied included.
     std::size_t activeCount() const;
     std::size_t count(const Object& o) const;
@@ -111,6 +114,7 @@ private:
         float waited = 0;
         float elapsed = 0;
         float firstStep = -1;  // time left over from the delay, taken on the start frame
+        bool fresh = false;    // requested before this frame's step: its clock starts next frame
         float duration = 1;
         Vec3 from{}, to{};
         EaseFn ease = ease::outExpo;
@@ -129,6 +133,8 @@ private:
     Fault fault_;
     std::vector<Keyed> running_;
     std::vector<Keyed> incoming_;
+    bool updating_ = false;
+    bool frameOpen_ = false;
 };
 
 }  // namespace sprinkle

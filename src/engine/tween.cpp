@@ -50,8 +50,28 @@ Tween& Tween::onComplete(std::function<void()> f) {
 }
 
 TweenEngine::TweenEngine(std::function<void(std::string_view)> fault) : fault_(std::move(fault)) {
-    running_.reserve(64);
-    incoming_.reserve(16);
+    running_.reserve(kBlock);
+    incoming_.reserve(kBlock);
+    free_.reserve(kBlock);
+}
+
+Tween& TweenEngine::acquire() {
+    if (free_.empty()) {
+        blocks_.push_back(std::make_unique<Tween[]>(kBlock));
+        Tween* b = blocks_.back().get();
+        // Handed out from the front of the block first.
+        for (std::size_t i = kBlock; i-- > 0;) free_.push_back(b + i);
+    }
+    Tween* t = free_.back();
+    free_.pop_back();
+    *t = Tween{};
+    return *t;
+}
+
+void TweenEngine::release(Tween& t) {
+    t.object_ = nullptr;
+    t.done_ = nullptr;  // lets go of the completion's captures now
+    free_.push_back(&t);
 }
 
 void TweenEngine::report(std::string_view what) const {
@@ -59,7 +79,9 @@ void TweenEngine::report(std::string_view what) const {
 }
 
 Tween& TweenEngine::add(Object& o, Tween::Kind kind, Vec3 target, float duration) {
-    Tween& t = incoming_.emplace_back();
+    Tween& t = acquire();
+    incoming_.push_back(&t);
+    t.fresh_ = frameOpen_ && !updating_;
     t.engine_ = this;
     t.object_ = &o;
     t.kind_ = kind;
@@ -160,17 +182,26 @@ void TweenEngine::apply(Tween& t, float p) {
 }
 
 void TweenEngine::update(float dt) {
-    for (Tween& t : incoming_) running_.push_back(std::move(t));
+    updating_ = true;
+    frameOpen_ = false;
+    for (Tween* t : incoming_) {
+        if (t->object_) running_.push_back(t);
+        else release(*t);  // forgotten before it began
+    }
     incoming_.clear();
 
     // Completions may start tweens (they land in incoming_) or forget objects (they
-    // only clear object_), so running_ never moves under this loop.
+    // only clear object_), so running_ never changes under this loop.
     const std::size_t n = running_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Tween& t = running_[i];
+        Tween& t = *running_[i];
         if (!t.object_) continue;
         if (t.object_->pendingDestroy()) {
             t.object_ = nullptr;
+            continue;
+        }
+        if (t.fresh_) {
+            t.fresh_ = false;
             continue;
         }
         t.elapsed_ += dt;
@@ -187,25 +218,30 @@ void TweenEngine::update(float dt) {
         }
     }
 
-    std::erase_if(running_, [](const Tween& t) { return t.object_ == nullptr; });
+    std::size_t kept = 0;
+    for (Tween* t : running_) {
+        if (t->object_) running_[kept++] = t;
+        else release(*t);
+    }
+    running_.resize(kept);
+    updating_ = false;
 }
 
 void TweenEngine::forget(const Object& o) {
-    for (Tween& t : running_)
-        if (t.object_ == &o) t.object_ = nullptr;
-    std::erase_if(incoming_, [&](const Tween& t) { return t.object_ == &o; });
-}
-
-void TweenEngine::forgetAllExcept(std::function<bool(const Object&)> keep) {
-    for (Tween& t : running_)
-        if (t.object_ && !keep(*t.object_)) t.object_ = nullptr;
-    std::erase_if(incoming_, [&](const Tween& t) { return !keep(*t.object_); });
+    // Only marked here: the slots are recycled by update, so builders held until
+    // then stay writable.
+    for (Tween* t : running_)
+        if (t->object_ == &o) t->object_ = nullptr;
+    for (Tween* t : incoming_)
+        if (t->object_ == &o) t->object_ = nullptr;
 }
 
 std::size_t TweenEngine::activeCount() const {
-    std::size_t n = incoming_.size();
-    for (const Tween& t : running_)
-        if (t.object_) ++n;
+    std::size_t n = 0;
+    for (const Tween* t : incoming_)
+        if (t->object_) ++n;
+    for (const Tween* t : running_)
+        if (t->object_) ++n;
     return n;
 }
 

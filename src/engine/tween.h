@@ -4,6 +4,7 @@
 // value when it starts (after its delay), so chained motions line up.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +23,9 @@ enum class RotateMode {
 
 class TweenEngine;
 
-// One running tween, and the builder the starters hand back. The reference is valid
-// until the next call into the engine.
+// One running tween, and the builder the starters hand back. The reference stays
+// valid while the tween runs, however many others start meanwhile, and at least
+// until the next update.
 class Tween {
 public:
     Tween& delay(float seconds);
@@ -47,6 +49,9 @@ private:
     float delay_ = 0;
     float elapsed_ = 0;  // time since creation, delay included
     bool started_ = false;
+    // Made during a frame, before the tween step: the clock starts on the next
+    // frame, so the tween runs its whole duration on screen.
+    bool fresh_ = false;
     EaseFn ease_ = ease::outQuad;
     std::function<void()> done_;
 };
@@ -67,9 +72,11 @@ public:
     // Advances every tween; completions run here, in the order the tweens finish
     // (creation order within a frame). Tweens started during it begin next update.
     void update(float dt);
+    // A frame has begun: tweens started from now until update() wait for the
+    // next frame's update, so none loses the frame it was started in.
+    void beginFrame() { frameOpen_ = true; }
     // The object is going away: its tweens end without completion.
     void forget(const Object& o);
-    void forgetAllExcept(std::function<bool(const Object&)> keep);
     std::size_t activeCount() const;
 
 private:
@@ -79,9 +86,20 @@ private:
     void apply(Tween& t, float progress);  // progress: time fraction 0..1
     void report(std::string_view what) const;
 
+    Tween& acquire();
+    void release(Tween& t);
+
     std::function<void(std::string_view)> fault_;
-    std::vector<Tween> running_;
-    std::vector<Tween> incoming_;  // created since the last update began
+    // Tweens live in fixed blocks that never move, so a held builder survives
+    // any number of starts; ended ones are recycled by update, so a steady frame
+    // allocates nothing.
+    static constexpr std::size_t kBlock = 64;
+    std::vector<std::unique_ptr<Tween[]>> blocks_;
+    std::vector<Tween*> free_;
+    std::vector<Tween*> running_;   // in creation order
+    bool updating_ = false;
+    bool frameOpen_ = false;  // between beginFrame() and this frame's update
+    std::vector<Tween*> incoming_;  // created since the last update began
 };
 
 }  // namespace sprinkle

@@ -5,19 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/store_link.h"
 #include "engine/keyed_tween.h"
 #include "data/log.h"
 #include "data/store.h"
 #include "engine/tween.h"
 
 namespace sprinkle {
-
-namespace {
-World* gCurrent = nullptr;
-}
-
-World& currentWorld() { return *gCurrent; }
-void setCurrentWorld(World* w) { gCurrent = w; }
 
 World::World(Platform& platform, Store* store) : platform_(platform), store_(store) {
     tweens_ = std::make_unique<TweenEngine>([](std::string_view s) { fault(s); });
@@ -28,7 +22,6 @@ World::World(Platform& platform, Store* store) : platform_(platform), store_(sto
     null_->active_ = false;
     objects_.reserve(1024);
     timed_.reserve(256);
-    if (!gCurrent) gCurrent = this;
 }
 
 void World::refreshLists() {
@@ -54,7 +47,6 @@ void World::refreshLists() {
 }
 
 World::~World() {
-    if (gCurrent == this) gCurrent = nullptr;
     // Behaviours hear that they end (class-wide keepers let go), then the objects
     // go before the engines that may still refer to them.
     for (auto& o : objects_) o->pendingDestroy_ = true;
@@ -63,11 +55,9 @@ World::~World() {
 }
 
 Store& World::store() {
-    if (!store_) {
-        static Store* memoryOnly = new Store({});
-        return *memoryOnly;
-    }
-    return *store_;
+    if (store_) return *store_;
+    if (!memoryStore_) memoryStore_ = std::make_unique<Store>(std::filesystem::path{});
+    return *memoryStore_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -320,17 +310,24 @@ Object* World::hitTest(Vec3 w) {
 
 void World::step(float dt, const std::vector<InputEvent>& events) {
     if (paused) return;
-    World* previous = gCurrent;
-    gCurrent = this;
     dt_ = dt;
     time_ += dt;
     ++frame_;
     Trace::get().setClock(time_, frame_);
+    tweens_->beginFrame();
+    keyed_->beginFrame();
 
     // 1. input
     backDown_ = backUp_ = false;
     bool pressNow = false, releaseNow = false;
     Vec2 pressAt{}, releaseAt{};
+    if (releasePending_) {
+        releasePending_ = false;
+        if (held_) {
+            // Let go before this frame's own events, which may press anew.
+            dispatchRelease();
+        }
+    }
     for (const auto& e : events) {
         switch (e.kind) {
             case InputEvent::Kind::Down:
@@ -401,7 +398,6 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
         if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
     runTriggers();
     flushDestroys();
-    gCurrent = previous ? previous : this;
 }
 
 namespace {
@@ -614,6 +610,7 @@ void World::clearScene() {
     }
     flushDestroys();
     held_ = false;
+    releasePending_ = false;
     pressed_ = nullptr;
     backHeld_ = false;
     overlaps_.clear();
@@ -621,6 +618,11 @@ void World::clearScene() {
 }
 
 void World::openUrl(const std::string& url) {
+    // The one check for every backend: only the game's store pages leave the game.
+    if (!storeIdentifier(url)) {
+        fault("refused to open link \"" + url + "\": only store pages are opened");
+        return;
+    }
     Trace::get().event("url", {{"url", url}});
     platform_.openUrl(url);
 }

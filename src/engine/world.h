@@ -122,6 +122,9 @@ public:
     bool backWentDown() const { return backDown_; }
     bool backWentUp() const { return backUp_; }
     bool pointerHeld() const { return held_; }
+    // Something else took the screen (a full-screen advert): the next frame sees
+    // the held pointer released where it was, as if the finger went up.
+    void letGo() { if (held_) releasePending_ = true; }
     Object* pressedObject() const { return pressed_; }
     Vec2 pointerView() const { return pointer_; }
     // The topmost enabled, non-trigger collider under a world point (buttons included).
@@ -155,6 +158,7 @@ private:
 
     Platform& platform_;
     Store* store_;
+    std::unique_ptr<Store> memoryStore_;  // when given none: kept in memory only
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<KeyedTweenEngine> keyed_;
     Random random_;
@@ -191,6 +195,7 @@ private:
     bool backDown_ = false, backUp_ = false;
     bool backHeld_ = false;  // the back key went down in this scene
     bool held_ = false;
+    bool releasePending_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;
     // Components by kind, rebuilt when components come or go, so that a frame
@@ -228,9 +233,5 @@ bool keepFirstAcrossScenes(T*& instance, T& self) {
     self.object().surviveSceneLoads = true;
     return true;
 }
-
-// The World of the frame now running (scene code reaches it through its behaviours).
-World& currentWorld();
-void setCurrentWorld(World* w);
 
 }  // namespace sprinkle

@@ -44,7 +44,8 @@ void mainmenu::start() {
 
 void mainmenu::tick() {
     if (world().backWentUp() && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
-        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic);
+        // Its buttons answer only once the dialog is in view.
+        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic).onComplete([this] { dialogButtons(true); });
         setButtons(false, false);
     }
     if (exitDim) {
@@ -84,6 +85,13 @@ void mainmenu::privacyBtn() {
     exitboxCheck = false;
 }
 
+// From the first-launch notice: the policy opens over it, and its OK returns to
+// the notice, which still waits for its own OK.
+void mainmenu::noticePolicy() {
+    if (okBtnCheck) okBtnCheck->setActive(true);
+    if (privacypolicy) privacypolicy->setActive(true);
+}
+
 void mainmenu::okBtn() {
     if (privacypolicy) privacypolicy->setActive(false);
     setButtons(true, true);
@@ -92,7 +100,13 @@ void mainmenu::okBtn() {
 
 void mainmenu::yes() { world().quit(); }
 
+void mainmenu::dialogButtons(bool on) {
+    find("yesBtn").button().enabled = on;
+    find("noBtn").button().enabled = on;
+}
+
 void mainmenu::no() {
+    dialogButtons(false);
     tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease(ease::linear).onComplete([this] { ButtonTrue(); });
     find("privacybtn").button().enabled = true;
     if (privacyBtnCheck) privacyBtnCheck->setActive(true);

@@ -13,7 +13,7 @@ public:
     static constexpr const char* PRIVACY = "PRIVACY";
 
     static void reflect(Reflect<mainmenu>& r) {
-        SPRINKLE_STEPS(r, play, rate, privacyBtn, okBtn, PrivacyOk, yes, no, ButtonTrue);
+        SPRINKLE_STEPS(r, play, rate, privacyBtn, okBtn, PrivacyOk, yes, no, ButtonTrue, noticePolicy);
         SPRINKLE_FIELDS(r, start_Privacy, privacy_Policy, privacypolicy, okBtnCheck, privacyBtnCheck,
                        rateUsLink, exitDim);
     }
@@ -29,6 +29,8 @@ public:
     void yes();
     void no();
     void ButtonTrue();
+    void noticePolicy();
+    void dialogButtons(bool on);
 
     bool exitboxCheck = true;
     Object* start_Privacy = nullptr;

@@ -269,6 +269,25 @@ TEST_F(AdsRun, AutoplayClosesAFullScreenAd) {
     EXPECT_TRUE(has(calls, "sdk.resumeGame"));
 }
 
+// The advert takes the screen while the finger that opened it is still down and
+// swallows its release: the game must not go on believing the finger is down.
+TEST_F(AdsRun, TheFirstTapAfterAnAdvertCounts) {
+    // Consent, start, then a rewarded advert that closes by itself, then a tap.
+    std::string replay = write("r.replay", "0.5 down -1.9 -1.5\n0.6 up -1.9 -1.5\n1.0 down -3.4 0.65\n1.1 up -3.4 0.65\n"
+                                           "3.0 down 1.7 -0.85\n3.1 up 1.7 -0.85\n9.5 down 0 0.65\n9.6 up 0 0.65\n");
+    ASSERT_EQ(run("--replay " + replay + " --seconds 12"), 0);
+    std::ifstream in(dir / "t.jsonl");
+    std::string line;
+    bool closed = false, pressedAfter = false;
+    while (std::getline(in, line)) {
+        if (line.find("sdk.resumeGame") != std::string::npos) closed = true;
+        if (closed && line.find("\"type\":\"press\"") != std::string::npos && line.find("\"showBanner\"") != std::string::npos)
+            pressedAfter = true;
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(pressedAfter) << "the tap after the advert was lost";
+}
+
 TEST_F(AdsRun, NoAdsMeansNoSdkAtAll) {
     std::string replay = write("r.replay", kOpenFullScreen);
     ASSERT_EQ(run("--no-ads --replay " + replay + " --seconds 5"), 0);

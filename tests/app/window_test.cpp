@@ -42,11 +42,18 @@ struct WindowTest : ::testing::Test {
             _exit(127);
         }
         close(fds[1]);
+        // Up to the newline: Xvfb writes it separately and dies if the pipe is gone by then.
         char buf[32] = {};
-        ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+        std::size_t got = 0;
+        while (got < sizeof buf - 1 && (got == 0 || buf[got - 1] != '\n')) {
+            ssize_t n = ::read(fds[0], buf + got, sizeof buf - 1 - got);
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
         close(fds[0]);
-        ASSERT_GT(n, 0) << "Xvfb did not start";
-        display = ":" + std::to_string(std::atoi(buf));
+        ASSERT_GT(got, 0u) << "Xvfb did not start";
+        display = ":";  // not ":" + ...: GCC 12 -O3 misreports that as an overlapping copy
+        display += std::to_string(std::atoi(buf));
         for (int i = 0; i < 50; ++i) {
             if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -67,7 +74,7 @@ struct WindowTest : ::testing::Test {
 TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + SPRINKLE_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
-                       SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 6 --trace " + (dir / "t.jsonl").string() +
+                       SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
                        " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
     // Wait for the window, then click the star button (world (0, 3): 640, 144 in a 1280 x 720 window).
@@ -75,7 +82,9 @@ TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
     std::string win = read(dir / "win.txt");
     win = win.substr(0, win.find('\n'));
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Game time runs with the wall clock: on a busy machine a fixed sleep is not enough.
+    for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     std::string click = env + "xdotool mousemove --window " + win + " 640 144 mousedown 1 sleep 0.1 mouseup 1";
     ASSERT_EQ(std::system(click.c_str()), 0);
     for (int i = 0; i < 100 && read(dir / "t.jsonl").find("\"bell\"") == std::string::npos; ++i)
@@ -96,7 +105,7 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     fs::create_directories(dir / "data");
     std::ofstream(dir / "data" / "prefs.json") << R"({"format":1,"keys":{"PRIVACY":1,"ConsentSet":1}})";
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
-    std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 8 --trace " +
+    std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 30 --trace " +
                        (dir / "t.jsonl").string() + " --shot 2=" + (dir / "menu.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
     std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();

@@ -45,7 +45,8 @@ TEST_F(EffectsTest, ButtonRocksUntilItsKeyedTweenIsRemovedToo) {
     Object& b = sprite("b");
     b.add<ButtonEffect>();
     h.frames(2);
-    EXPECT_NEAR(b.localRotation.z, 5 - 2 * 45.f / 60, 0.01f);  // +5 first, then towards -5 at 45 a second
+    // +5 on its start frame, then towards -5 at 45 a second from the next frame on.
+    EXPECT_NEAR(b.localRotation.z, 5 - 45.f / 60, 0.01f);
     b.remove<ButtonEffect>();
     float z = b.localRotation.z;
     h.seconds(0.2f);

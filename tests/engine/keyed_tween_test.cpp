@@ -216,16 +216,20 @@ TEST_F(KeyedTest, DestroyedTargetEndsQuietly) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(KeyedTest, ForgetAllExceptKeepsSurvivors) {
+TEST_F(KeyedTest, ASceneChangeEndsAllButTheSurvivorsTweens) {
+    // The world's own engine: a scene change reaches it through the destroys.
+    KeyedTweenEngine& kw = world.keyed();
     Object& keeper = world.create("keeper");
     keeper.surviveSceneLoads = true;
-    keyed.moveTo(o, {{"x", 1.f}});
-    keyed.moveTo(keeper, {{"x", 1.f}});
-    until(0.1f);
-    keyed.moveTo(o, {{"y", 1.f}});
-    keyed.forgetAllExcept([](const Object& x) { return x.surviveSceneLoads; });
-    EXPECT_EQ(keyed.activeCount(), 1u);
-    EXPECT_EQ(keyed.count(keeper), 1u);
+    kw.moveTo(o, {{"x", 1.f}});
+    kw.moveTo(keeper, {{"x", 1.f}});
+    world.step(0.1f);
+    kw.moveTo(o, {{"y", 1.f}});  // a request not yet applied
+    world.clearScene();
+    EXPECT_EQ(kw.activeCount(), 1u);
+    EXPECT_EQ(kw.count(keeper), 1u);
+    for (int i = 0; i < 40; ++i) world.step(0.05f);
+    EXPECT_NEAR(keeper.position().x, 1, 1e-4f);
 }
 
 TEST(KeyedArgs, SameAsIgnoresOrderAndKeyCaseButNotValues) {

@@ -187,18 +187,44 @@ TEST_F(TweenTest, DestroyedOrForgottenTargetEndsQuietly) {
     EXPECT_EQ(o.position(), held);
 }
 
-TEST_F(TweenTest, ForgetAllExceptKeepsSurvivors) {
+TEST_F(TweenTest, ASceneChangeEndsAllButTheSurvivorsTweens) {
+    // The world's own engine: a scene change reaches it through the destroys.
+    TweenEngine& tw = world.tweens();
     Object& keeper = world.create("keeper");
     keeper.surviveSceneLoads = true;
+    Object& badge = world.create("badge", &keeper);  // survives with its parent
     int done = 0;
-    tweens.moveTo(o, {5, 0, 0}, 1).onComplete([&] { ++done; });
-    tweens.update(0.1f);
-    tweens.moveTo(keeper, {5, 0, 0}, 1).onComplete([&] { done += 10; });
-    tweens.moveTo(o, {0, 5, 0}, 1);  // not yet started
-    tweens.forgetAllExcept([](const Object& x) { return x.surviveSceneLoads; });
-    EXPECT_EQ(tweens.activeCount(), 1u);
-    run(2);
-    EXPECT_EQ(done, 10);
+    tw.moveTo(o, {5, 0, 0}, 1).onComplete([&] { ++done; });
+    world.step(0.1f);
+    tw.moveTo(keeper, {5, 0, 0}, 1).onComplete([&] { done += 10; });
+    tw.scaleTo(badge, {2, 2, 1}, 1).onComplete([&] { done += 100; });
+    tw.moveTo(o, {0, 5, 0}, 1);  // not yet started
+    world.clearScene();
+    EXPECT_EQ(tw.activeCount(), 2u);
+    for (int i = 0; i < 40; ++i) world.step(0.05f);
+    EXPECT_EQ(done, 110);
+    EXPECT_EQ(badge.localScale, (Vec3{2, 2, 1}));
+}
+
+TEST_F(TweenTest, AHeldBuilderStaysValidWhileManyMoreTweensStart) {
+    Tween& first = tweens.moveTo(o, {4, 0, 0}, 1).ease(ease::linear);
+    std::vector<Object*> others;
+    for (int i = 0; i < 40; ++i) {
+        Object& x = world.create("other");
+        tweens.scaleTo(x, {2, 2, 1}, 0.5f);
+        others.push_back(&x);
+    }
+    int done = 0;
+    first.delay(1).onComplete([&] { ++done; });
+    tweens.update(0.75f);
+    EXPECT_EQ(o.position(), (Vec3{0, 0, 0}));  // still in its delay
+    EXPECT_EQ(others.back()->localScale, (Vec3{2, 2, 1}));
+    tweens.update(0.75f);
+    expectNear(o.position(), {2, 0, 0});
+    EXPECT_EQ(done, 0);
+    tweens.update(0.5f);
+    EXPECT_EQ(o.position(), (Vec3{4, 0, 0}));
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(TweenTest, UnknownEaseNameIsReportedAndKeepsTheDefault) {

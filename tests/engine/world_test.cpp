@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/keyed_tween.h"
+#include "engine/tween.h"
 #include "data/log.h"
 #include "engine/scene_file.h"
 #include "engine/world.h"
@@ -18,7 +19,7 @@ class Probe : public BehaviourOf<Probe> {
 public:
     static constexpr const char* kName = "Probe";
     static void reflect(Reflect<Probe>& r) {
-        SPRINKLE_STEPS(r, Ping, Add);
+        SPRINKLE_STEPS(r, Ping, Add, Grow, Moved);
         SPRINKLE_FIELDS(r, other, label, speed);
     }
     void start() override { events.push_back("start"); }
@@ -33,6 +34,14 @@ public:
     static inline int pings = 0;
     void Add(int n) { sum += n; }
     void NotInTable() {}
+    // Starts a 0.35 s scale and a 1 s keyed move, noting the frame each ends on.
+    void Grow() {
+        started = world().frame();
+        world().tweens().scaleTo(object(), {2, 2, 1}, 0.35f).onComplete([this] { grown = world().frame(); });
+        world().keyed().moveTo(object(), {{"x", 3}, {"time", 1}, {"oncomplete", "Moved"}});
+    }
+    void Moved() { moved = world().frame(); }
+    long started = 0, grown = 0, moved = 0;
     std::vector<std::string> events;
     Vec3 lastDrag{};
     int sum = 0;
@@ -257,7 +266,33 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
         {R"({"scene":"s","objects":[{"name":"x","prefab":"p"}]})", "test.json: object \"x\": key \"prefab\": no prefab \"p\""},
         {R"({"scene":"s","objects":[{"position":[0,0]}]})", "test.json: key \"objects[0]\": object without a \"name\""},
         {R"({"scene": "s", "objects": [ }")", "test.json: not valid JSON"},
+        // Files a fuzzer or a careless hand makes: named, never a crash.
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"ui/next","clip":["a",0,0,1]}}]})",
+         "test.json: object \"x\": key \"sprite.clip\": expected [x, y, w, h]"},
+        {R"({"scene":"x","objects":[1e309]})", "test.json: not valid JSON"},
+        {R"({"scene":"s","objects":[{"name":"x","position":[1e300,0]}]})", "test.json: object \"x\": key \"position\""},
+        {R"({"scene":"s","objects":[{"name":"x","sound":{"clip":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}}]})",
+         "test.json: object \"x\": key \"sound.clip\": \""},
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"../../../etc/passwd"}}]})",
+         "test.json: object \"x\": key \"sprite.picture\": \""},
+        {R"({"scene":"s","objects":[{"name":"x","particles":{"preset":"../Hit1"}}]})",
+         "test.json: object \"x\": key \"particles.preset\": \""},
+        {R"({"scene":"s","prefabs":{"p":{"prefab":"p"}},"objects":[{"name":"x","prefab":"p"}]})",
+         "test.json: object \"x\": key \"prefab\": prefabs name each other in a loop or too deep: p -> p"},
+        {R"({"scene":"s","prefabs":{"a":{"prefab":"b"},"b":{"prefab":"a"}},"objects":[{"name":"x","prefab":"a"}]})",
+         "test.json: object \"x\": key \"prefab\": prefabs name each other in a loop or too deep: a -> b -> a"},
     };
+    std::string deepJson = R"({"scene":"s","objects":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string deepChildren = R"({"name":"leaf"})";
+    for (int i = 0; i < 30; ++i) deepChildren = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + deepChildren + "]}";
+    deepChildren = R"({"scene":"s","objects":[)" + deepChildren + "]}";
+    for (const auto& [text, error] : {std::pair{deepJson, std::string("test.json: nested more than 64 levels deep")},
+                                      std::pair{deepChildren, std::string("test.json: key \"n")}}) {
+        auto r = load(text);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.errors[0].rfind(error, 0), 0u) << r.errors[0].substr(0, 200);
+        EXPECT_NE(r.message().find("nested more than"), std::string::npos) << r.message().substr(0, 300);
+    }
     for (const auto& c : cases) {
         auto r = load(c.text);
         EXPECT_FALSE(r.ok) << c.text;
@@ -292,6 +327,20 @@ TEST_F(WorldTest, ABackKeyReleaseBelongsToTheSceneOfItsPress) {
     frame({{InputEvent::Kind::BackDown, {}}});
     frame({{InputEvent::Kind::BackUp, {}}});
     EXPECT_TRUE(w.backWentUp());
+}
+
+// However a tween is started (here from a timed call, which runs before the
+// tweens in a frame), it is on screen for its whole duration.
+TEST_F(WorldTest, TweensStartedInAFrameRunTheirWholeDuration) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    frame();
+    w.invoke(p, "Grow", 0.1f);
+    for (int i = 0; i < 120 && !p.moved; ++i) frame();
+    ASSERT_GT(p.started, 0);
+    EXPECT_EQ(p.grown - p.started, 21);  // 0.35 s at 60 frames a second
+    EXPECT_EQ(p.moved - p.started, 60);
+    EXPECT_FLOAT_EQ(o.localScale.x, 2);
 }
 
 // Timed calls and the registry by member: the table gives the name, a step left

@@ -58,7 +58,9 @@ TEST_P(Monkey, RandomHandsBreakNothing) {
             h.frames(1, e);
             // A child who leaves the scene keeps poking at the next one.
         }
-        if (anyTouchable) EXPECT_GT(h.trace("press").size(), 0u) << SceneList::name(index);  // it really poked at things
+        if (anyTouchable) {
+            EXPECT_GT(h.trace("press").size(), 0u) << SceneList::name(index);  // it really poked at things
+        }
         EXPECT_EQ(h.faults(), 0) << "in " << SceneList::name(index);
     }
 }

@@ -53,6 +53,27 @@ TEST_F(Menu, FirstLaunchHoldsAtTheNotice) {
     EXPECT_EQ(h.faults(), 0);
 }
 
+// The notice says what its OK agrees to, and the policy is one tap away from
+// it: reading the policy agrees to nothing and leads back to the notice.
+TEST_F(Menu, TheNoticeOpensThePolicyWithoutAgreeingToAnything) {
+    Harness h;
+    open(h);
+    const std::string words = h.obj("noticeWords")->text().text;
+    EXPECT_NE(words.find("personalised ads"), std::string::npos) << words;
+    h.seconds(2);
+    h.tap("noticePolicy");
+    EXPECT_TRUE(active(h, "privacyPanel"));
+    EXPECT_EQ(h.world().hitTest(h.obj("privacyOk")->position()), h.obj("privacyOk"));  // above the notice
+    h.tap("privacyOk");
+    EXPECT_FALSE(active(h, "privacyPanel"));
+    EXPECT_TRUE(active(h, "startPrivacy"));
+    EXPECT_FALSE(h.store().hasKey("PRIVACY"));
+    EXPECT_FALSE(h.store().hasKey("ConsentSet"));
+    h.tap("noticeOk");
+    EXPECT_EQ(h.store().getInt("PRIVACY"), 1);
+    EXPECT_EQ(h.store().getInt("ConsentSet"), 1);
+}
+
 TEST_F(Menu, AcceptingWithoutNetworkStillStartsAdvertising) {
     Harness h(/*offline=*/true);
     open(h);

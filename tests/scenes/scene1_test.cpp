@@ -189,8 +189,9 @@ TEST_F(Scene1Test, WholeListThenTheCartRollsAwayAndNextLeadsToCheckout) {
     GameManager& gm = GameManager::Instance();
     Vec3 c = o("CartCollider").localPosition;
     for (auto& k : kKinds) {
-        if (std::string(k.prefix) == "colour")
+        if (std::string(k.prefix) == "colour") {
             ASSERT_TRUE(h.until([&] { return canDrag("colour1"); }, 4));
+        }
         for (int n = 1; n <= k.needed; ++n) {
             std::string name = k.prefix + std::to_string(n);
             int sounds = played("sound", k.sound), bursts = played("particles", k.burst);

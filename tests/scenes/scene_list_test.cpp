@@ -62,7 +62,50 @@ TEST_P(EveryScene, LoadsCleanAndIsWiredToItsScript) {
         for (auto& c : target->components())
             if (auto* beh = dynamic_cast<const Behaviour*>(c.get()); beh && !m) m = beh->info().method(b->method);
         EXPECT_NE(m, nullptr) << up->name << " calls a missing " << b->method;
-        if (m) EXPECT_TRUE(!m->takesInt || b->hasArg) << up->name << ": " << b->method << " needs a number";
+        if (m) {
+            EXPECT_TRUE(!m->takesInt || b->hasArg) << up->name << ": " << b->method << " needs a number";
+        }
+    }
+}
+
+// A rig that is pressed as a whole (the knife rig of the wafer game) shows
+// itself through the pictures of its children.
+bool invisible(const Object& o) {
+    auto* s = o.get<Sprite>();
+    auto* t = o.get<TextMesh>();
+    if ((s && s->color.a > 0.01f) || (t && t->color.a > 0.01f)) return false;
+    for (const Object* c : o.children())
+        if (c->activeSelf() && !invisible(*c)) return false;
+    return true;
+}
+
+// Only what a child can see takes a press: nothing waiting off the view (a
+// tap on a wide window's side bar) and nothing invisible inside it.
+TEST_P(EveryScene, NothingOutOfViewOrInvisibleTakesAPress) {
+    const int index = GetParam();
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(index));
+    for (int second = 0; second < 3; ++second) {
+        h.seconds(1);
+        std::vector<Object*> pressable;
+        for (auto& up : h.world().objects()) {
+            Object& o = *up;
+            auto* c = o.get<BoxCollider>();
+            if (o.activeInHierarchy() && c && c->enabled && !c->trigger && !o.pendingDestroy()) pressable.push_back(&o);
+        }
+        for (Object* o : pressable) {
+            Vec2 v = h.world().worldToView(o->position());
+            if (!World::inView(v)) {
+                auto before = h.trace("press").size();
+                h.frames(1, {{InputEvent::Kind::Down, v}});
+                h.frames(1, {{InputEvent::Kind::Up, v}});
+                EXPECT_EQ(h.trace("press").size(), before) << o->name << " off the view took a press";
+            } else if (invisible(*o) && h.world().hitTest(o->position()) == o) {
+                ADD_FAILURE() << o->name << " is invisible but takes a press at (" << o->position().x << ", "
+                              << o->position().y << ")";
+            }
+        }
     }
 }
 

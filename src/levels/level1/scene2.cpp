@@ -67,32 +67,37 @@ void scene2::Light2() {
     invoke(&scene2::Check, 0.5f);
 }
 
+// The key to press glows with the bobbing arrow over it, so a child who cannot
+// read the price still sees which one it is.
+void scene2::light(const std::string& key, const std::string& glow, bool on) {
+    Object& k = find(key);
+    k.button().enabled = on;
+    if (on) k.add<ButtonEffect>();
+    else ButtonEffect::removeFrom(k);
+    find(glow).sprite().setAlpha(on ? 1 : 0);
+    Object& arrow = find("keyArrow");
+    if (on) aimArrow(arrow, k.position() + Vec3{0, 1.05f, 0});
+    else arrow.sprite().hide();
+}
+
 void scene2::Check() {
     find("light2").sprite().hide();
     int price = priceOf(counter);
     if (price == 0) return;  // no item in play: nothing to price
-    Object& key = find(std::to_string(price));
-    key.button().enabled = true;
-    key.add<ButtonEffect>();
+    light(std::to_string(price), "glow" + std::to_string(price), true);
 }
 
 void scene2::Button(int num) {
     show(num);
     total += num;
-    Object& key = find(std::to_string(num));
-    key.button().enabled = false;
-    ButtonEffect::removeFrom(key);
-    Object& plus = find("plus");
-    plus.button().enabled = true;
-    plus.add<ButtonEffect>();
+    light(std::to_string(num), "glow" + std::to_string(num), false);
+    light("plus", "glowPlus", true);
 }
 
 void scene2::PlusButton() {
     find("Hit5").particles().play();
     show(total);
-    Object& plus = find("plus");
-    plus.button().enabled = false;
-    ButtonEffect::removeFrom(plus);
+    light("plus", "glowPlus", false);
     addDrag1();
 }
 
@@ -112,6 +117,9 @@ void scene2::JumpMove() {
 }
 
 void scene2::SlipOut() {
+    // The full bag goes off behind the till: paying needs the room.
+    tweens().moveTo(find("bag"), {13, 0.78f, 0}, 0.9f).ease(ease::inBack);
+    tweens().moveTo(find("bagStand"), {13, -1.72f, 0}, 0.9f).ease(ease::inBack);
     tweens().moveTo(find("slip"), {1.7519f, -0.1998f, 1}, 0.75f).ease(ease::linear).onComplete([this] {
         if (machine2) machine2->setActive(true);
         if (wallet) wallet->setActive(true);

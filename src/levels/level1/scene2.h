@@ -45,6 +45,7 @@ public:
 
 private:
     void show(int value);
+    void light(const std::string& key, const std::string& glow, bool on);
     Object& item() { return find("item" + std::to_string(counter)); }
     Object& note() { return find("note" + std::to_string(counter)); }
 };
