@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <vector>
 
@@ -61,6 +62,9 @@ private:
     std::map<std::string, ParticlePreset> presets_;
     std::map<std::string, bool> sounds_;
 };
+
+// Reads a particle preset, checked whole: every key known, every value of its type and range.
+std::optional<ParticlePreset> parseParticlePreset(std::string_view text, std::string& error);
 
 // Reads width and height (or the viewBox) of an SVG document, in its pixels.
 std::optional<Vec2> svgSize(const std::string& text);

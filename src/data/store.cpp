@@ -9,9 +9,12 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "data/log.h"
 
 namespace sprinkle {
 
@@ -21,12 +24,32 @@ using Values = std::map<std::string, int, std::less<>>;
 namespace {
 
 constexpr int kFormat = 1;
+// A handful of keys takes a few hundred bytes: anything much bigger is not ours.
+constexpr std::uintmax_t kMaxBytes = 1 << 20;
+constexpr int kMaxDepth = 16;
+
+// What a report shows of a bad value: short, and never walking a deep tree.
+std::string brief(const nlohmann::json& v) {
+    if (v.is_structured()) return std::string("an ") + (v.is_array() ? "array" : "object");
+    std::string s = v.dump();
+    return s.size() > 40 ? s.substr(0, 40) + "..." : s;
+}
 
 std::string errnoText(int err) { return std::strerror(err); }
 
 // Writes all of `text` to a new file and makes sure it reached the disk before returning.
+// The file is made afresh and never through a link: a planted link cannot redirect it.
 bool writeDurably(const fs::path& path, const std::string& text, std::string& what) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // Left over from an interrupted save (or planted): unlink removes a link itself, not its target.
+        if (::unlink(path.c_str()) != 0) {
+            what = "removing the stale " + path.string() + ": " + errnoText(errno);
+            return false;
+        }
+        fd = ::open(path.c_str(), flags, 0644);
+    }
     if (fd < 0) {
         what = "creating " + path.string() + ": " + errnoText(errno);
         return false;
@@ -90,6 +113,15 @@ std::string plainJsonError(const char* msg) {
 
 }  // namespace
 
+void traceChanges(Store& store) {
+    store.onChange = [&store](std::string_view key, std::optional<int> value) {
+        nlohmann::json j = key.empty() ? nlohmann::json{{"action", "erase"}}
+                                       : nlohmann::json{{"key", std::string(key)}, {"value", value.value_or(0)}};
+        if (!store.lastSaveOk()) j["saved"] = false;
+        Trace::get().event("store", j);
+    };
+}
+
 fs::path Store::backupPath(const fs::path& file) { return fs::path(file.string() + ".bak"); }
 fs::path Store::tempPath(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
 
@@ -133,6 +165,10 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
         what = ec ? "could not look at it: " + ec.message() : "it is not a regular file";
         return false;
     }
+    if (auto size = fs::file_size(path, ec); !ec && size > kMaxBytes) {
+        what = "it is " + std::to_string(size) + " bytes, far more than a save file holds";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         unreadable = true;
@@ -153,10 +189,22 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
     }
 
     nlohmann::json doc;
+    bool tooDeep = false;
     try {
-        doc = nlohmann::json::parse(text);
+        // Refused while parsing, before a deep tree is ever built.
+        doc = nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxDepth) {
+                tooDeep = true;
+                throw std::runtime_error("too deep");
+            }
+            return true;
+        });
     } catch (const nlohmann::json::exception& e) {
         what = "not JSON (" + plainJsonError(e.what()) + ")";
+        return false;
+    } catch (const std::runtime_error&) {
+        if (!tooDeep) throw;
+        what = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
         return false;
     }
     if (!doc.is_object()) {
@@ -169,7 +217,7 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
         return false;
     }
     if (!format->is_number_integer() || format->get<long long>() != kFormat) {
-        what = "unknown format " + format->dump() + " (this game reads format " +
+        what = "unknown format " + brief(*format) + " (this game reads format " +
                std::to_string(kFormat) + ")";
         return false;
     }
@@ -182,7 +230,7 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
     Values values;
     for (auto& [key, value] : keys->items()) {
         if (!value.is_number_integer()) {
-            what = "value of \"" + key + "\" is not an integer: " + value.dump();
+            what = "value of \"" + key + "\" is not an integer: " + brief(value);
             return false;
         }
         bool fits = value.is_number_unsigned()
@@ -191,7 +239,7 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
                         : value.get<long long>() >= std::numeric_limits<int>::min() &&
                               value.get<long long>() <= std::numeric_limits<int>::max();
         if (!fits) {
-            what = "value of \"" + key + "\" is out of range: " + value.dump();
+            what = "value of \"" + key + "\" is out of range: " + brief(value);
             return false;
         }
         values.emplace(key, value.get<int>());
@@ -200,67 +248,81 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
     return true;
 }
 
-fs::path Store::setAside(const fs::path& path) {
+
+// A copy of a damaged file, kept beside it under a dated name; the original stays
+// until a sound file has replaced it.
+fs::path Store::keepCopy(const fs::path& path) {
     std::string base = path.string() + ".damaged-" + timeStamp();
     fs::path target = base;
     std::error_code ec;
     for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
+    fs::copy_file(path, target, fs::copy_options::none, ec);
+    std::string what;
     if (ec) {
-        say("store " + path.string() + ": could not move the damaged file aside to " +
-            target.string() + ": " + ec.message());
+        say("store " + path.string() + ": could not keep a copy of the damaged file as " + target.string() + ": " +
+            ec.message());
         return {};
     }
+    syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path(), what);
     return target;
 }
 
 void Store::load() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) {
-        if (ec) say("store " + file_.string() + ": could not look for the file: " + ec.message());
-        return;  // first run
+    // A linked save file keeps working: the link's target is the file.
+    for (int hops = 0; hops < 8 && fs::is_symlink(file_, ec); ++hops) {
+        fs::path target = fs::read_symlink(file_, ec);
+        if (ec) break;
+        file_ = target.is_absolute() ? target : file_.parent_path() / target;
     }
+    const fs::path bak = backupPath(file_);
+    bool mainThere = fs::exists(file_, ec);
+    if (ec) say("store " + file_.string() + ": could not look for the file: " + ec.message());
 
     std::string what;
     bool unreadable = false;
-    if (readFile(file_, values_, what, unreadable)) return;
-
-    if (unreadable) {
-        // Not damaged, just out of reach: leave it where it is.
-        say("store " + file_.string() + ": " + what + "; trying the backup");
-    } else {
-        fs::path aside = setAside(file_);
-        if (!aside.empty())
-            say("store " + file_.string() + " is damaged: " + what + "; moved it aside to " +
-                aside.string());
-        else
-            say("store " + file_.string() + " is damaged: " + what);
+    if (mainThere) {
+        if (readFile(file_, values_, what, unreadable)) return;
+        if (unreadable) say("store " + file_.string() + ": " + what + "; trying the backup");
     }
+    bool backupThere = fs::exists(bak, ec);
+    if (!mainThere && !backupThere) return;  // a first run
 
-    fs::path bak = backupPath(file_);
-    if (!fs::exists(bak, ec)) {
-        say("store " + file_.string() + ": no backup " + bak.string() + "; starting empty");
-        return;
-    }
+    // The main file is damaged or missing: a sound backup wins.
     std::string bakWhat;
     bool bakUnreadable = false;
-    if (readFile(bak, values_, bakWhat, bakUnreadable)) {
-        say("store " + file_.string() + ": loaded the backup " + bak.string() + " (" +
-            std::to_string(values_.size()) + (values_.size() == 1 ? " key)" : " keys)"));
-        // Put the main file back now, or the next start would find it missing.
-        if (!unreadable) save();
+    Values fromBackup;
+    bool backupGood = backupThere && readFile(bak, fromBackup, bakWhat, bakUnreadable);
+    fs::path copy = mainThere && !unreadable ? keepCopy(file_) : fs::path();
+    if (mainThere && !unreadable)
+        say("store " + file_.string() + " is damaged: " + what + (copy.empty() ? "" : "; kept a copy as " + copy.string()));
+    else if (!mainThere)
+        say("store " + file_.string() + " is missing; looking at the backup " + bak.string());
+
+    if (backupGood) {
+        values_ = std::move(fromBackup);
+        say("store " + file_.string() + ": loaded the backup " + bak.string() + " (" + std::to_string(values_.size()) +
+            (values_.size() == 1 ? " key)" : " keys)"));
+        // The sound file goes back in place before anything else moves; the
+        // backup stays as it is.
+        if (!unreadable) save(false);
         return;
     }
-    if (!bakUnreadable) {
-        fs::path aside = setAside(bak);
+    if (!backupThere) {
+        say("store " + file_.string() + ": no backup " + bak.string() + "; starting empty");
+    } else if (!bakUnreadable) {
+        fs::path bakCopy = keepCopy(bak);
         say("store backup " + bak.string() + " is damaged too: " + bakWhat +
-            (aside.empty() ? "" : "; moved it aside to " + aside.string()) + "; starting empty");
+            (bakCopy.empty() ? "" : "; kept a copy as " + bakCopy.string()) + "; starting empty");
     } else {
         say("store backup " + bak.string() + ": " + bakWhat + "; starting empty");
     }
+    // Nothing sound to keep: the damaged files go only once copies of them are safe.
+    if (!copy.empty()) fs::remove(file_, ec);
+    if (backupThere && !bakUnreadable && !backupGood) fs::remove(bak, ec);
 }
 
-void Store::save() {
+void Store::save(bool keepBackup) {
     nlohmann::json keys = nlohmann::json::object();
     for (auto& [key, value] : values_) keys[key] = value;
     nlohmann::json doc = {{"format", kFormat}, {"keys", keys}};
@@ -287,10 +349,15 @@ void Store::save() {
     // Keep the current file as the backup. A hard link means there is never a moment
     // without a good main file; filesystems without links get a copy instead.
     fs::path bak = backupPath(file_);
-    if (fs::exists(file_, ec)) {
+    if (fs::exists(file_, ec) && !fs::is_regular_file(file_, ec)) {
+        fs::remove(tmp, ec);
+        return fail(file_.string() + " is not a file (a folder is in its place)");
+    }
+    if (keepBackup && fs::exists(file_, ec)) {
         if (::unlink(bak.c_str()) != 0 && errno != ENOENT) {
+            int err = errno;
             fs::remove(tmp, ec);
-            return fail("replacing backup " + bak.string() + ": " + errnoText(errno));
+            return fail("replacing backup " + bak.string() + ": " + errnoText(err));
         }
         if (::link(file_.c_str(), bak.c_str()) != 0) {
             fs::copy_file(file_, bak, fs::copy_options::overwrite_existing, ec);

@@ -13,8 +13,8 @@ namespace sprinkle {
 class Store {
 public:
     // Loads `file` (missing file = empty store). `report` receives one clear line per problem.
-    // A damaged file is moved aside to "<file>.damaged-<YYYYMMDD-HHMMSS>" and "<file>.bak" is
-    // used instead when it is sound; nothing is ever deleted.
+    // A damaged or missing file is replaced from "<file>.bak" when that is sound; a damaged
+    // file is first copied to "<file>.damaged-<YYYYMMDD-HHMMSS>", so nothing is lost.
     explicit Store(std::filesystem::path file, std::function<void(std::string_view)> report = {});
 
     int getInt(std::string_view key) const;        // 0 when missing
@@ -40,8 +40,9 @@ private:
     // Reads and checks one file; on trouble returns false and sets `what`.
     bool readFile(const std::filesystem::path& path, std::map<std::string, int, std::less<>>& out,
                   std::string& what, bool& unreadable) const;
-    std::filesystem::path setAside(const std::filesystem::path& path);
-    void save();
+    std::filesystem::path keepCopy(const std::filesystem::path& path);
+    // keepBackup false: the current file is damaged and must not become the backup.
+    void save(bool keepBackup = true);
     void say(const std::string& line) const;
 
     std::filesystem::path file_;
@@ -49,5 +50,9 @@ private:
     std::map<std::string, int, std::less<>> values_;
     bool lastSaveOk_ = true;
 };
+
+// Traces every change of `store` ("store" lines); a change that could not be
+// written to disk carries "saved": false.
+void traceChanges(Store& store);
 
 }  // namespace sprinkle

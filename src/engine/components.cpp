@@ -128,8 +128,30 @@ void ParticleSystem::simulate(float dt, Random& rng) {
     std::erase_if(live, [](const Particle& q) { return q.age >= q.life; });
 }
 
+AnimKey AnimClip::poseAt(float clock) const {
+    if (keys.empty()) return {};
+    float end = keys.back().t;
+    float t = clock;
+    if (loop && end > 0) t = std::fmod(std::max(0.f, clock), end);
+    if (t <= keys.front().t) return keys.front();
+    if (t >= end) return keys.back();
+    std::size_t i = 1;
+    while (i < keys.size() && keys[i].t < t) ++i;
+    const AnimKey &a = keys[i - 1], &b = keys[i];
+    float span = b.t - a.t;
+    float u = span > 0 ? (t - a.t) / span : 1;
+    u = u * u * (3 - 2 * u);  // smooth in and out at each pose, like a hand
+    return {t, a.position + (b.position - a.position) * u, lerp(a.rotation, b.rotation, u)};
+}
+
 namespace {
 void showFrame(Object& o, const AnimClip& clip, float clock) {
+    if (!clip.keys.empty()) {
+        AnimKey k = clip.poseAt(clock);
+        o.localPosition.x = k.position.x;
+        o.localPosition.y = k.position.y;
+        o.localRotation.z = k.rotation;
+    }
     if (clip.frames.empty()) return;
     auto* s = o.get<Sprite>();
     if (!s) return;

@@ -1,5 +1,7 @@
 #include "data/store.h"
 
+#include "data/log.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,8 +280,101 @@ TEST_F(StoreTest, WriteFailureIsReportedAndTheValueStaysInMemory) {
         EXPECT_NE(reports[0].find("could not save"), std::string::npos) << reports[0];
         EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
         EXPECT_EQ(reports[0].find('\n'), std::string::npos);
+        EXPECT_EQ(reports[0].find("Success"), std::string::npos) << reports[0];  // the real cause, not a later errno
         EXPECT_NO_THROW(store.deleteAll());
     }
+}
+
+// The trace tells a change that reached the disk from one that did not.
+TEST_F(StoreTest, TheTraceMarksAFailedSave) {
+    Trace::get().clear();
+    Trace::get().captureInMemory(true);
+    Store good = open();
+    traceChanges(good);
+    good.setInt("A", 1);
+    fs::create_directories(dir / "blocked" / "prefs.json" / "inside");
+    Store bad(dir / "blocked" / "prefs.json", [](std::string_view) {});
+    traceChanges(bad);
+    bad.setInt("A", 2);
+    auto lines = Trace::get().lines();
+    Trace::get().captureInMemory(false);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].find("saved"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"saved\":false"), std::string::npos) << lines[1];
+}
+
+// Files nobody should ever see, and yet the game must start: each is reported,
+// a copy kept, and the backup used; the message stays short.
+TEST_F(StoreTest, MonstrousFilesAreRefusedNotFollowed) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* problem;
+    };
+    std::string deep = "{\"format\":1,\"keys\":{\"A\":" + std::string(400000, '[') + std::string(400000, ']') + "}}";
+    std::string deepish = "{\"format\":1,\"keys\":{\"A\":" + std::string(12, '[') + std::string(12, ']') + "}}";
+    std::string huge = "{\"format\":1,\"keys\":{\"A\":1}," + std::string(2 << 20, ' ') + "}";
+    const Case cases[] = {
+        {"400,000 levels deep", deep, "nested more than 16 levels deep"},
+        {"a nested value", deepish, "value of \"A\" is not an integer: an array"},
+        {"2 MB", huge, "bytes, far more than a save file holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        reports.clear();
+        writeText(Store::backupPath(file), "{\"format\":1,\"keys\":{\"Level3Lock\":1}}");
+        writeText(file, c.text);
+        Store store = open();
+        EXPECT_EQ(store.getInt("Level3Lock"), 1);
+        std::string all = allReports();
+        EXPECT_NE(all.find(c.problem), std::string::npos) << all.substr(0, 300);
+        EXPECT_LT(all.size(), 1000u);
+        ASSERT_EQ(filesStartingWith(dir, "prefs.json.damaged-").size(), 1u);
+    }
+}
+
+// A missing main file is not a first run while a sound backup is there; and a
+// repair writes the sound file before anything is removed.
+TEST_F(StoreTest, AMissingMainFileIsRestoredFromTheBackup) {
+    writeText(Store::backupPath(file), "{\"format\":1,\"keys\":{\"Level2Lock\":1,\"PRIVACY\":1}}");
+    Store store = open();
+    EXPECT_EQ(store.getInt("Level2Lock"), 1);
+    EXPECT_EQ(store.getInt("PRIVACY"), 1);
+    EXPECT_NE(allReports().find("is missing"), std::string::npos) << allReports();
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(readText(Store::backupPath(file)), "{\"format\":1,\"keys\":{\"Level2Lock\":1,\"PRIVACY\":1}}");
+    // Two saves later the progress is still there.
+    store.setInt("Level3Lock", 1);
+    store.setInt("Level4Lock", 1);
+    reports.clear();
+    Store again = open();
+    EXPECT_EQ(again.getInt("Level2Lock"), 1);
+    EXPECT_TRUE(reports.empty()) << allReports();
+}
+
+// Links: a link planted as the temporary file does not redirect the save; a
+// linked save file keeps working through its link.
+TEST_F(StoreTest, LinksCannotRedirectASave) {
+    fs::path victim = dir / "victim.txt";
+    writeText(victim, "precious");
+    fs::create_symlink(victim, Store::tempPath(file));
+    Store store = open();
+    store.setInt("A", 1);
+    EXPECT_TRUE(store.lastSaveOk()) << allReports();
+    EXPECT_EQ(readText(victim), "precious");
+    EXPECT_FALSE(fs::exists(Store::tempPath(file)));
+
+    fs::path real = dir / "real" / "prefs.json";
+    fs::create_directories(real.parent_path());
+    fs::path link = dir / "linked.json";
+    fs::create_symlink(real, link);
+    Store linked(link, [this](std::string_view l) { reports.emplace_back(l); });
+    linked.setInt("B", 2);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Store(real).getInt("B"), 2);
+    EXPECT_EQ(Store(link).getInt("B"), 2);
 }
 
 }  // namespace

@@ -29,10 +29,7 @@ Harness::Harness(bool offline) {
     GameManager::resetForTests();
     platform_.offline = offline;
     store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
-    store_->onChange = [](std::string_view key, std::optional<int> v) {
-        if (key.empty()) Trace::get().event("store", {{"action", "erase"}});
-        else Trace::get().event("store", {{"key", std::string(key)}, {"value", v.value_or(0)}});
-    };
+    traceChanges(*store_);
     game_ = std::make_unique<Game>(platform_, store_.get());
     MobAdsNetwork::ensure(world());
     world().step(0);

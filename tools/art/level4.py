@@ -208,8 +208,8 @@ def yard_bg():
     b.append(gloss(1680, 98, 22, 12, 0.5, rot=-30))
     b += [cloud(300, 40, 0.7), cloud(1050, 90, 0.55, 0.9), cloud(1400, 30, 0.45, 0.85)]
     # Hills far away.
-    b.append(path("M700 700 Q900 520 1120 640 Q1320 500 1560 630 Q1760 540 1920 600 L1920 820 L700 820 Z", "#A6E3B5", sw=5))
-    b.append(path("M1000 760 Q1240 620 1500 720 Q1700 640 1920 700 L1920 820 L1000 820 Z", "#8FDAA0", sw=5))
+    b.append(path("M-10 640 Q300 540 700 700 Q900 520 1120 640 Q1320 500 1560 630 Q1760 540 1920 600 L1920 820 L-10 820 Z", "#A6E3B5", sw=5))
+    b.append(path("M-10 780 Q500 640 1000 760 Q1240 620 1500 720 Q1700 640 1920 700 L1920 820 L-10 820 Z", "#8FDAA0", sw=5))
     # The yard: paving.
     b.append(rect(-10, 820, 1940, 270, "url(#yard_ground)"))
     for x in range(-40, 1960, 160):
@@ -343,6 +343,170 @@ def drive_bg_b():
     svg("drive_bg_b", 1920, 1080, "".join(b), drive_defs("b"))
 
 
+# ------------------------------------------------------------------ cakes
+
+# Four kinds of cake, by (n - 1) % 4: sponge, icing, topping, swirl colour, bow.
+KINDS = [
+    dict(body=C["gum"], stripe=C["paper"], icing=C["paper"], top="cherry", swirl=C["paper"], bow=C["straw"]),
+    dict(body="#B07A55", stripe="#DDA983", icing=C["straw"], top="berry", swirl=C["gum"], bow=C["lemon"]),
+    dict(body=C["lemon"], stripe=C["cream"], icing=C["lav"], top="star", swirl=C["lav"], bow=C["mint"]),
+    dict(body=C["mint"], stripe="#A8EBD8", icing=C["paper"], top="candle", swirl=C["gum"], bow=C["lav"]),
+]
+# Where each part sits on the cake (cake units, y up) and its canvas in px.
+PARTS = dict(board=((0, -0.5), (180, 44)), body=((0, -0.05), (150, 96)), icing=((0, 0.38), (158, 60)),
+             top=((0, 0.8), (48, 56)), swirlL=((-0.45, 0.62), (46, 40)), swirlR=((0.45, 0.62), (46, 40)),
+             bow=((0, -0.5), (54, 34)))
+
+
+def part_board():
+    return (ellipse(90, 24, 84, 16, C["paper"], sw=5) + ellipse(90, 20, 70, 9, C["cream"], sw=0)
+            + shade("M30 30 Q90 44 150 30 Q150 36 90 38 Q30 36 30 30 Z", 0.12))
+
+
+def part_body(k):
+    d = KINDS[k]
+    return (rect(6, 6, 138, 84, d["body"], r=18)
+            + rect(8, 42, 134, 12, d["stripe"], r=0, sw=0) + path("M8 42 L142 42 M8 54 L142 54", "none", sw=3)
+            + shade("M118 10 Q140 10 140 30 L140 84 L118 84 Z", 0.14) + face(75, 70, 0.55))
+
+
+def part_icing(k):
+    d = KINDS[k]
+    drip = ("M6 22 Q6 6 24 6 L134 6 Q152 6 152 22 L152 30 Q146 44 140 32 Q132 54 122 34 Q112 44 100 34 "
+            "Q90 56 78 34 Q66 46 56 34 Q44 52 34 32 Q22 44 16 30 Q8 40 6 30 Z")
+    return path(drip, d["icing"], sw=5) + gloss(44, 16, 22, 5, 0.55, rot=-6)
+
+
+def part_top(k):
+    t = KINDS[k]["top"]
+    if t == "cherry":
+        return (path("M26 22 Q28 8 38 4", "none", sw=4) + circle(24, 34, 17, C["cherry"], sw=4)
+                + gloss(18, 28, 5, 3, 0.6))
+    if t == "berry":
+        return (path("M24 48 Q6 30 10 18 Q24 10 38 18 Q42 30 24 48 Z", C["cherry"], sw=4)
+                + path("M14 16 L18 8 L24 14 L30 8 L34 16 Z", C["leaf"], sw=3)
+                + circle(20, 26, 1.8, C["lemon"], sw=0) + circle(28, 30, 1.8, C["lemon"], sw=0) + circle(23, 36, 1.8, C["lemon"], sw=0))
+    if t == "star":
+        pts = []
+        for i in range(10):
+            a = math.radians(-90 + i * 36)
+            r = 20 if i % 2 == 0 else 9
+            pts.append(f"{24 + r * math.cos(a):.1f},{30 + r * math.sin(a):.1f}")
+        return f'<polygon points="{" ".join(pts)}" fill="{C["lemon"]}" {st(4)}/>' + gloss(18, 24, 4, 3, 0.6)
+    return (rect(18, 20, 12, 32, C["sky"], r=4, sw=3.5) + path("M18 30 L30 26 M18 40 L30 36", "none", sw=2.5)
+            + path("M24 4 Q32 12 24 18 Q16 12 24 4 Z", C["orange"], sw=3) + circle(24, 13, 2.5, C["lemon"], sw=0))
+
+
+def part_swirl(k):
+    c = KINDS[k]["swirl"]
+    return (path("M6 34 Q4 22 16 20 Q14 8 24 6 Q34 8 32 20 Q42 22 40 34 Z", c, sw=4)
+            + path("M12 26 Q24 30 34 26", "none", sw=2.5, extra='stroke-opacity="0.5"'))
+
+
+def part_bow(k):
+    c = KINDS[k]["bow"]
+    return (path("M27 17 L6 6 Q2 17 6 28 Z", c, sw=3.5) + path("M27 17 L48 6 Q52 17 48 28 Z", c, sw=3.5)
+            + circle(27, 17, 6, c, sw=3.5))
+
+
+def cake_parts(k):
+    return dict(board=part_board(), body=part_body(k), icing=part_icing(k), top=part_top(k),
+                swirlL=part_swirl(k), swirlR=part_swirl(k), bow=part_bow(k))
+
+
+def cake_pictures():
+    svg("cake_board", *PARTS["board"][1], part_board())
+    for k in range(4):
+        for name in ("body", "icing", "top", "bow"):
+            svg(f"cake_{name}{k + 1}", *PARTS[name][1], cake_parts(k)[name])
+        svg(f"cake_swirl{k + 1}", *PARTS["swirlL"][1], part_swirl(k))
+        # The finished cake on its place: every part at four times its size, since
+        # the place is shown at a quarter of its scale.
+        W, H = 800, 880
+        g = []
+        for name in ("board", "body", "icing", "swirlL", "swirlR", "top", "bow"):
+            (x, y), (w, h) = PARTS[name]
+            cx, cy = W / 2 + 400 * x, H / 2 - 400 * y
+            g.append(f'<g transform="translate({cx - 2 * w:.1f} {cy - 2 * h:.1f}) scale(4)">{cake_parts(k)[name]}</g>')
+        svg(f"cake_place{k + 1}", W, H, "".join(g))
+
+
+def boxes():
+    """Cake boxes, 2.1 x 2.0 around the box object (the open front 3.0 wide for its lid)."""
+    # Closed: lid on top with a window band and a heart sticker; a face on the front.
+    closed = (rect(12, 40, 186, 152, C["paper"], r=16)
+              + rect(4, 16, 202, 46, C["straw"], r=14)
+              + gloss(50, 28, 30, 6, 0.45, rot=0)
+              + rect(90, 8, 30, 190, C["rasp"], r=6, sw=4)
+              + path("M105 14 Q76 -6 74 10 Q74 22 105 16 Q136 22 136 10 Q134 -6 105 14 Z", C["rasp"], sw=4)
+              + shade("M176 64 L194 64 L194 188 L176 188 Z", 0.12)
+              + path("M44 120 Q44 104 58 104 Q66 104 70 112 Q74 104 82 104 Q96 104 96 120 Q96 136 70 150 Q44 136 44 120 Z",
+                     C["gum"], sw=4)
+              + face(150, 130, 0.6))
+    svg("box_closed", 210, 200, closed)
+    back = (rect(12, 40, 186, 152, "#EFE6DA", r=16) + rect(24, 48, 162, 60, "#D9CBBB", r=10, sw=0)
+            + path("M12 48 L198 48", "none", sw=5))
+    svg("box_back", 210, 200, back)
+    # Open front: the lower front panel, and the lid folded back to the right.
+    ox = 45
+    front = (path(f"M{ox + 12} 104 L{ox + 198} 104 L{ox + 198} 176 Q{ox + 198} 192 {ox + 182} 192 L{ox + 28} 192 "
+                  f"Q{ox + 12} 192 {ox + 12} 176 Z", C["paper"])
+             + rect(ox + 90, 104, 30, 88, C["rasp"], r=0, sw=4)
+             + shade(f"M{ox + 176} 110 L{ox + 194} 110 L{ox + 194} 188 L{ox + 176} 188 Z", 0.12)
+             + path(f"M{ox + 200} 50 L{ox + 246} 20 Q{ox + 254} 16 {ox + 256} 26 L{ox + 256} 96 Q{ox + 254} 106 {ox + 246} 104 "
+                    f"L{ox + 200} 104 Z", C["straw"])
+             + path(f"M{ox + 30} 150 Q{ox + 55} 168 {ox + 80} 150", "none", sw=4))
+    svg("box_open", 300, 200, front)
+
+
+def stall_bg():
+    """1920 x 1080 at (0, 0): behind our stall. Counter top at world y -3.0
+    (px 840). Shelf planks (tops) at y 2.0, 0.25, -1.5 under the places
+    x 1.5 / 3.3 / 5.1 / 6.9 (px 1110 / 1290 / 1470 / 1650); canopy down to y 3.9."""
+    b = [rect(0, 0, 1920, 1080, "url(#stall_wall)", sw=0)]
+    # Market behind: other stalls' roofs, faint.
+    for i, x in enumerate(range(-40, 1960, 260)):
+        col = (C["sky"], C["mint"], C["lemon"], C["lav"])[i % 4]
+        b.append(path(f"M{x} 330 L{x + 120} 250 L{x + 240} 330 Z", col, sw=5, extra='opacity="0.45"'))
+    b.append(rect(-10, 330, 1940, 520, C["cream"], sw=0))
+    for x in range(40, 1920, 120):
+        b.append(rect(x, 330, 6, 520, C["biscuit"], sw=0, extra='fill-opacity="0.35"'))
+    # Bunting, behind the stand.
+    b.append(path("M0 230 Q480 300 960 230 Q1440 300 1920 230", "none", sw=5))
+    for i in range(20):
+        x = (i + 0.5) * 96
+        u = (x % 960) / 960
+        y = 230 + 70 * 4 * u * (1 - u)
+        col = (C["straw"], C["lemon"], C["sky"], C["mint"])[i % 4]
+        b.append(path(f"M{x - 20} {y} L{x + 20} {y} L{x} {y + 40} Z", col, sw=4))
+    # The display stand at the right: back board, three planks, plates.
+    b.append(rect(1000, 150, 760, 720, C["biscuit"], r=24))
+    b.append(rect(1024, 174, 712, 670, "#F3D2A4", r=16, sw=0))
+    for py in (340, 515, 690):
+        b.append(rect(990, py, 780, 30, C["cocoa"], r=10, sw=5))
+        b.append(rect(1000, py + 4, 760, 7, "#9A6446", r=3, sw=0))
+        for px in (1110, 1290, 1470, 1650):
+            b.append(ellipse(px, py + 2, 84, 13, C["paper"], sw=5))
+            b.append(ellipse(px, py - 1, 66, 7, C["cream"], sw=0))
+    # The canopy.
+    n = 12
+    w = 1940 / n
+    for i in range(n):
+        col = C["straw"] if i % 2 == 0 else C["paper"]
+        x = -10 + i * w
+        b.append(path(f"M{x} 60 L{x + w} 60 L{x + w} 120 Q{x + w / 2} 170 {x} 120 Z", col, sw=5))
+    b.append(rect(-10, -10, 1940, 76, C["straw"]))
+    b.append(gloss(300, 30, 200, 10, 0.35, rot=0))
+    # Counter in front.
+    b.append(rect(-10, 840, 1940, 250, C["biscuit"]))
+    b.append(rect(-10, 840, 1940, 36, "#F2CB94", sw=5))
+    for x in range(60, 1920, 240):
+        b.append(path(f"M{x} 900 Q{x + 60} 930 {x + 120} 900", "none", sw=4, extra='stroke-opacity="0.3"'))
+    b.append(shade("M-10 876 L1930 876 L1930 900 L-10 900 Z", 0.12))
+    defs = vgrad("stall_wall", [(0, "#D4F0FF"), (1, "#FFF1E6")])
+    svg("stall_bg", 1920, 1080, "".join(b), defs)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     truck_body()
@@ -351,6 +515,9 @@ def main():
     yard_bg()
     drive_bg_a()
     drive_bg_b()
+    cake_pictures()
+    boxes()
+    stall_bg()
 
 
 if __name__ == "__main__":
