@@ -23,6 +23,7 @@ usage: sprinkle-lane [options]
   --ad-fail-shows       full-screen test advertisements fail to show
   --trace FILE          write every observable event as JSON lines
   --record FILE         write the player's input to FILE
+  --stats FILE          when the game ends, write its timing and memory figures (docs/stats.md)
   --replay FILE         play input from FILE (see docs/replay.md)
   --autoplay            let the game play itself by following its hints
   --levels LIST         autoplay only these levels, e.g. 1 or 1,2
@@ -99,6 +100,8 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
             if (!value(o.dataDir)) return fail("--data-dir takes a folder");
         } else if (a == "--trace") {
             if (!value(o.trace)) return fail("--trace takes a file");
+        } else if (a == "--stats") {
+            if (!value(o.stats)) return fail("--stats takes a file");
         } else if (a == "--record") {
             if (!value(o.record)) return fail("--record takes a file");
         } else if (a == "--replay") {

@@ -11,6 +11,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "app/autoplay.h"
+#include "app/run_stats.h"
 #include "core/game.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
@@ -143,6 +144,8 @@ private:
     std::vector<InputEvent> events_;
     double accumulator_ = 0;
     double last_ = 0;
+    RunStats stats_;
+    std::string shownScene_;  // the scene of the last frame, to see switches
 };
 
 std::string Session::openPlatform() {
@@ -243,8 +246,13 @@ void Session::stepFrame() {
     recorder_.write(world, frameTime, events_);
     routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
+    double before = RunStats::nowMs();
     game_->frame(float(opt_.dt), events_);
     events_.clear();
+    if (world.sceneName != shownScene_) {
+        stats_.switchRequested(shownScene_, world.sceneName, before);
+        shownScene_ = world.sceneName;
+    }
     while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
 }
 
@@ -269,13 +277,18 @@ void Session::loop(RunResult& result) {
     shots_ = opt_.shots;
     std::sort(shots_.begin(), shots_.end());
     last_ = window_ ? window_->now() : 0;
+    shownScene_ = game_->world().sceneName;
     while (!timeToStop(result)) {
+        double start = RunStats::nowMs();
         int steps = framesDue();
         if (steps < 0 || !stepFrames(steps)) break;
         if (window_) {
             window_->render(game_->world());
             if (steps == 0) window_->sleep(0.002);
         }
+        // Headless, a stepped frame counts as shown: the figures keep their shape.
+        double end = RunStats::nowMs();
+        stats_.presented(game_->world().sceneName, end - start, end);
     }
 }
 
@@ -290,6 +303,7 @@ void Session::finish(RunResult& result) {
     if (!opt_.screenshot.empty()) takeShot(opt_.screenshot);
     result.frames = game_->world().frame();
     result.time = game_->world().time();
+    if (!opt_.stats.empty() && !stats_.write(opt_.stats)) fault("could not write the figures to " + opt_.stats);
     Trace::get().close();
 }
 
