@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/object.h"
@@ -135,14 +136,49 @@ void KeyedTweenEngine::write(Keyed& k, float e) {
     }
 }
 
+std::size_t* KeyedTweenEngine::slotFor(const Object* o, Kind kind) {
+    if (2 * (used_ + 1) > slots_.size()) {
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), Slot{});
+        used_ = 0;
+        reindex();
+    }
+    std::size_t mask = slots_.size() - 1;
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9e3779b97f4a7c15ull + std::size_t(kind);
+    for (std::size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.object) {
+            s.object = o;
+            s.kind = kind;
+            s.index = std::size_t(-1);
+            ++used_;
+            return &s.index;
+        }
+        if (s.object == o && s.kind == kind) return &s.index;
+    }
+}
+
+// After running_ moved: every started tween's place again.
+void KeyedTweenEngine::reindex() {
+    if (used_) std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
+    for (std::size_t i = 0; i < running_.size(); ++i)
+        if (running_[i].object && running_[i].started) *slotFor(running_[i].object, running_[i].kind) = i;
+}
+
 bool KeyedTweenEngine::start(Keyed& k) {
     // The replacement rule: one keyed tween per kind and object. The same table again
-    // keeps the running one going; a different table takes over from it.
-    for (Keyed& r : running_) {
-        if (&r == &k || !r.started || r.object != k.object || r.kind != k.kind) continue;
-        if (r.args.sameAs(k.args)) return false;
-        r.object = nullptr;
+    // keeps the running one going; a different table takes over from it. Starting
+    // one drops the others, so there is at most one started tween to look at.
+    std::size_t self = std::size_t(&k - running_.data());
+    std::size_t* slot = slotFor(k.object, k.kind);
+    if (*slot < running_.size() && *slot != self) {
+        Keyed& r = running_[*slot];
+        if (r.started && r.object == k.object && r.kind == k.kind) {
+            if (r.args.sameAs(k.args)) return false;
+            r.object = nullptr;
+        }
     }
+    *slot = self;
     k.started = true;
 
     const Args& a = k.args;
@@ -290,7 +326,9 @@ void KeyedTweenEngine::update(float dt) {
         advance(k, step);
     }
 
+    std::size_t before = running_.size();
     std::erase_if(running_, [](const Keyed& k) { return k.object == nullptr; });
+    if (running_.size() != before) reindex();
     updating_ = false;
 }
 

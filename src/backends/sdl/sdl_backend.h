@@ -162,11 +162,15 @@ public:
 
 private:
     Mix_Chunk* chunk(const std::string& clip);
+    // The tune is streamed from its file: decoding all of it held up the first frame.
+    Mix_Music* tune(const std::string& clip);
+    void playTune(const void* key, const std::string& clip, float volume);
     bool audio_ = false;
     bool paused_ = false;
     static constexpr int kChannels = 32;
-    static constexpr int kMusicChannel = 0;  // reserved: never picked for effects
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> tunes_;
+    const void* tuneOwner_ = nullptr;
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
