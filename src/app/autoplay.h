@@ -44,7 +44,10 @@ private:
     Gesture gesture_;
     bool gestureActive_ = false;
     // A drag in progress.
-    Object* dragged_ = nullptr;
+    // The object being dragged, by id: it may be destroyed while held (taken
+    // into a mould, say), and a pointer would then dangle.
+    unsigned long dragged_ = 0;
+    Object* draggedObject() const;
     double dragStart_ = 0;
     Vec3 dragFrom_{}, dragTarget_{};
     bool targetKnown_ = false;
