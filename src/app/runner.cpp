@@ -40,8 +40,11 @@ private:
 class ReplaySource {
 public:
     explicit ReplaySource(std::vector<InputRecord> events) : events_(std::move(events)) {}
-    void take(World& w, double frameTime, std::vector<InputEvent>& out) {
-        while (next_ < events_.size() && events_[next_].t <= frameTime + 1e-9) {
+    // Frame times are whole frames times dt, and a line's time counts for the
+    // nearest frame at or after it: printed times (rounded) and summed float
+    // clocks can never push an event onto the next frame.
+    void take(World& w, double frameTime, double dt, std::vector<InputEvent>& out) {
+        while (next_ < events_.size() && events_[next_].t <= frameTime + dt * 0.5) {
             const InputRecord& r = events_[next_++];
             InputEvent e;
             Vec2 view = r.pixels ? World::screenToView({r.x, r.y}) : w.worldToView({r.x, r.y, 0});
@@ -232,9 +235,10 @@ int Session::framesDue() {
 
 void Session::stepFrame() {
     World& world = game_->world();
-    double frameTime = world.time() + heldTime_ + opt_.dt;  // replays count the time an ad held the game
+    // From the frame count, not the summed clock; replays count the frames an ad held the game.
+    double frameTime = double(world.frame() + heldFrames_ + 1) * opt_.dt;
     if (adSdk_) adSdk_->pump(float(opt_.dt));
-    if (replay_) replay_->take(world, frameTime, events_);
+    if (replay_) replay_->take(world, frameTime, opt_.dt, events_);
     if (autoplay_) autoplay_->frame(events_);
     recorder_.write(world, frameTime, events_);
     routeToAd();
