@@ -225,9 +225,14 @@ TEST_F(Scene8Test, FourCakesThenTheNextButtonLeadsToThePacking) {
     h.seconds(2.2);
     EXPECT_EQ(played("sound", "goodsound"), 1);
     EXPECT_TRUE(at(o("next").position(), {1.85f, -2.3f, 0}));
+    ASSERT_NE(h.obj("Sprinkle40"), nullptr);
     h.tap("next");
     h.frames(1);
     EXPECT_EQ(askedFor(), 14);
+    // The copies belong to the scene and go with it.
+    if (h.scenes().back() == 14) {
+        for (auto& up : h.world().objects()) EXPECT_EQ(up->name.rfind("Sprinkle", 0), std::string::npos) << up->name;
+    }
 }
 
 }  // namespace
