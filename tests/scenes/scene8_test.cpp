@@ -100,15 +100,15 @@ TEST_F(Scene8Test, TheAdvertBreakRunsOverTheFirstCakeAndEndsInOneInterstitial) {
     EXPECT_FLOAT_EQ(o("adBar").sprite().size.y, 0.28f);
     EXPECT_EQ(total(), 0);
 
-    // The cake and the panel come in behind the overlay; the overlay takes the
-    // presses until it is gone.
+    // The cake and the panel come in behind the overlay, and the scene can be
+    // played there: neither waits for the other.
     waitForShakers(3);
     EXPECT_LT(h.world().time(), 3.0);
     EXPECT_TRUE(at(o("cake1").position(), kUnderJar));
     EXPECT_TRUE(o("adBreak").activeSelf());
     h.tap("cream1");
-    EXPECT_EQ(script().agla, 0);
-    EXPECT_EQ(h.obj("Sprinkle1"), nullptr);
+    EXPECT_EQ(script().agla, 1);
+    EXPECT_NE(h.obj("Sprinkle1"), nullptr);
     EXPECT_TRUE(interstitials().empty());
 
     ASSERT_TRUE(h.until([&] { return !script().isOk; }, 2));
@@ -120,8 +120,8 @@ TEST_F(Scene8Test, TheAdvertBreakRunsOverTheFirstCakeAndEndsInOneInterstitial) {
     for (auto& l : h.logLines()) inElse += l == "in else";
     EXPECT_EQ(inElse, 1);
 
-    h.tap("cream1");
-    EXPECT_EQ(script().agla, 1);
+    h.tap("cream2");
+    EXPECT_EQ(script().agla, 2);
     h.seconds(3);
     EXPECT_EQ(interstitials().size(), 1u);
 }
