@@ -129,6 +129,12 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
     }
     // Taken: its drag component is gone.
     bool taken = !o || o->pendingDestroy() || !o->get<DragComponent>();
+    if (!taken && !world_.pointerHeld()) {
+        // The game let go of the finger (an advert took the screen): try again.
+        dragged_ = nullptr;
+        idleUntil_ = world_.time() + kThink;
+        return;
+    }
     if (!targetKnown_) {
         Object* arrow = world_.tryFind("Arrow");
         if (arrow) {
