@@ -80,6 +80,7 @@ std::string RunStats::json(double peakRss) const {
     j["worst_frame_ms"] = nlohmann::ordered_json::object();
     for (const auto& [name, worst] : worst_) j["worst_frame_ms"][name] = round1(worst);
     j["peak_rss_mb"] = round1(peakRss);
+    if (waited_ >= 0) j["pictures_waited_for"] = waited_;
     return j.dump();
 }
 

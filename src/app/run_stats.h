@@ -24,6 +24,9 @@ public:
     // A frame is on screen; `workMs` is what it cost, from its start to the present.
     void presented(const std::string& scene, double workMs, double atMs);
 
+    // Pictures the frames had to wait for (made or finished on the spot).
+    void setPicturesWaitedFor(long n) { waited_ = n; }
+
     bool firstPresented() const { return firstFrameMs_ >= 0; }
     double firstFrameMs() const { return firstFrameMs_; }
     const std::vector<Switch>& switches() const { return switches_; }
@@ -38,6 +41,7 @@ private:
     std::vector<double> pendingSince_;  // requests not yet on screen (index into switches_)
     std::size_t pendingFrom_ = 0;
     std::vector<std::pair<std::string, double>> worst_;
+    long waited_ = -1;
 };
 
 }  // namespace sprinkle
