@@ -174,18 +174,22 @@ BENCHMARK(pictureSizes)->Name("BM_SvgSize")->Unit(benchmark::kMicrosecond);
 
 // Starting many keyed tweens at once: each start looks for the one it replaces.
 void keyedStarts(benchmark::State& state) {
+    Platform platform;
     for (auto _ : state) {
         state.PauseTiming();
-        Platform platform;
-        World world{platform};
+        auto world = std::make_unique<World>(platform);
         std::vector<Object*> objs;
-        for (int i = 0; i < state.range(0); ++i) objs.push_back(&world.create("k"));
-        for (Object* o : objs) world.keyed().moveTo(*o, {{"x", 5.f}, {"time", 10.f}, {"easeType", "Linear"}});
+        for (int i = 0; i < state.range(0); ++i) objs.push_back(&world->create("k"));
+        for (Object* o : objs) world->keyed().moveTo(*o, {{"x", 5.f}, {"time", 10.f}, {"easeType", "Linear"}});
         state.ResumeTiming();
-        world.keyed().update(1.f / 60);  // starts them all
+        world->keyed().update(1.f / 60);  // starts them all
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(keyedStarts)->Name("BM_KeyedStartAtOnce")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Few iterations: tearing down thousands of tweened objects is slow, and not what is measured.
+BENCHMARK(keyedStarts)->Name("BM_KeyedStartAtOnce")->Arg(500)->Arg(5000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sprinkle

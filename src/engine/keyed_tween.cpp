@@ -92,6 +92,7 @@ KeyedTweenEngine::KeyedTweenEngine(SendMessage sendMessage, Fault fault)
     // of requests plus the tweens they duplicate.
     running_.reserve(256);
     incoming_.reserve(128);
+    reserveSlots(256);
 }
 
 void KeyedTweenEngine::report(const char* fmt, ...) const {
@@ -136,12 +137,18 @@ void KeyedTweenEngine::write(Keyed& k, float e) {
     }
 }
 
+// Room for `n` started tweens without growing on the way.
+void KeyedTweenEngine::reserveSlots(std::size_t n) {
+    if (2 * n <= slots_.size()) return;
+    std::size_t size = std::max<std::size_t>(64, slots_.size());
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+    reindex();
+}
+
 std::size_t* KeyedTweenEngine::slotFor(const Object* o, Kind kind) {
-    if (2 * (used_ + 1) > slots_.size()) {
-        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), Slot{});
-        used_ = 0;
-        reindex();
-    }
+    if (2 * (used_ + 1) > slots_.size()) reserveSlots(std::max(used_ + 1, slots_.size()));
     std::size_t mask = slots_.size() - 1;
     std::size_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9e3779b97f4a7c15ull + std::size_t(kind);
     for (std::size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
@@ -289,6 +296,7 @@ void KeyedTweenEngine::update(float dt) {
     frameOpen_ = false;
     for (Keyed& k : incoming_) running_.push_back(k);
     incoming_.clear();
+    reserveSlots(running_.size() + 1);
 
     // Starts first, so a tween replaced this frame does not also take a step.
     const std::size_t n = running_.size();

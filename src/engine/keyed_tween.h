@@ -126,6 +126,7 @@ private:
     // Where the started tween of an object and kind is in running_, so a start
     // need not walk every running tween (that made starting n tweens cost n^2).
     std::size_t* slotFor(const Object* o, Kind kind);
+    void reserveSlots(std::size_t n);
     void reindex();
     bool start(Keyed& k);  // false: dropped by the replacement rule
     void advance(Keyed& k, float dt);
