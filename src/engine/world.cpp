@@ -525,7 +525,7 @@ void World::runTriggers() {
     boxes_.clear();
     for (BoxCollider* c : colliders_) {
         Object* o = c->owner_;
-        if (c->removed_ || !c->enabled || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        if (c->removed_ || !c->enabled || c->quiet || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
         Box b{o, c, 0, 0, 0, 0};
         c->worldBox(b.x0, b.y0, b.x1, b.y1);
         boxes_.push_back(b);
