@@ -169,12 +169,12 @@ std::optional<ParticlePreset> parseParticlePreset(std::string_view text, std::st
                 return std::nullopt;
             }
             p.burst = v.get<int>();
-        } else if (k == "loop") {
+        } else if (k == "loop" || k == "align") {
             if (!v.is_boolean()) {
-                error = "key \"loop\": expected true or false";
+                error = "key \"" + k + "\": expected true or false";
                 return std::nullopt;
             }
-            p.loop = v.get<bool>();
+            (k == "loop" ? p.loop : p.align) = v.get<bool>();
         } else if (k == "area") {
             if (!v.is_array() || v.size() != 2 || !isNumber(v[0], 0, 100) || !isNumber(v[1], 0, 100)) {
                 error = "key \"area\": expected [width, height]";

@@ -28,6 +28,7 @@ struct ParticlePreset {
     float spinMax = 360;
     float drag = 0.5f;
     float swirl = 0;                // tangential speed (spirals)
+    bool align = false;             // the picture's x axis follows the motion (streams, drops)
     Vec2 area{};                    // emission box
     std::vector<Color> colors{{1, 1, 1, 1}};
 };

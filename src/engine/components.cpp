@@ -87,7 +87,7 @@ void ParticleSystem::simulate(float dt, Random& rng) {
             q.size = p.sizeStart * rng.range(0.7f, 1.3f);
             q.size1 = p.sizeEnd;
             q.spin = rng.range(-p.spinMax, p.spinMax);
-            q.angle = rng.range(0, 360);
+            q.angle = p.align ? std::atan2(q.vel.y, q.vel.x) * kRadToDeg : rng.range(0, 360);
             q.color = p.colors[std::size_t(rng.value() * p.colors.size()) % p.colors.size()];
             live.push_back(q);
         }
@@ -123,7 +123,8 @@ void ParticleSystem::simulate(float dt, Random& rng) {
         q.vel.y += p.gravity * dt;
         q.vel = q.vel * std::max(0.f, 1 - p.drag * dt);
         q.pos += Vec3{q.vel.x * dt, q.vel.y * dt, 0};
-        q.angle += q.spin * dt;
+        if (p.align) q.angle = std::atan2(q.vel.y, q.vel.x) * kRadToDeg;
+        else q.angle += q.spin * dt;
     }
     std::erase_if(live, [](const Particle& q) { return q.age >= q.life; });
 }

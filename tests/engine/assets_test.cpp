@@ -25,6 +25,7 @@ TEST(ParticlePresetTest, ADamagedPresetIsRejectedWholeWithItsKey) {
         {R"({"picture":"../../secret"})", "key \"picture\""},
         {R"({"area":[1]})", "key \"area\""},
         {R"({"sparkle":true})", "unknown key \"sparkle\""},
+        {R"({"align":1})", "key \"align\": expected true or false"},
         {R"([1, 2])", "expected { \"key\": value }"},
         {"{\"burst\":", "not valid JSON"},
         {R"({"a":[[[[[[[[[[[[1]]]]]]]]]]]]})", "not valid JSON"},

@@ -98,13 +98,9 @@ TEST_F(Scene6Test, TheDoorIsOfferedWhileTheBarIsStillGrowing) {
     EXPECT_EQ(alpha("Arrow2"), 1);
     EXPECT_TRUE(o("adBreak").activeSelf());
 
-    // The overlay lies over the door until the break is done.
+    // The scene goes on behind the overlay: the door opens while the bar still grows.
     h.tap("door1");
-    EXPECT_EQ(alpha("door1"), 1);
-    EXPECT_EQ(alpha("door2"), 0);
-
-    afterTheBreak();
-    h.tap("door1");
+    EXPECT_TRUE(o("adBreak").activeSelf());
     EXPECT_EQ(alpha("door1"), 0);
     EXPECT_EQ(alpha("door2"), 1);
     EXPECT_EQ(alpha("Arrow2"), 0);

@@ -468,8 +468,181 @@ def m2_background():
     write("m2_bg", svg(W, H, "".join(b), defs))
 
 
+# ---------------------------------------------------------------- the tap scene
+
+# A box is 3.2 x 1.7; its four wafer cups stand at these x (box px), their rims
+# at y 50. The fill is exactly as wide as the machine's glide (2.566 units), so
+# its reveal keeps pace with the spout; it sits 0.61 above the box's centre.
+BOX_W, BOX_H = 320, 170
+CUPS_X = [66, 129, 192, 255]
+CUP_RIM = 50
+FILL_W, FILL_H = 257, 80
+FILL_LEFT = 160 - FILL_W / 2          # box px where the fill starts
+FILL_BOTTOM = 68                      # fill px that meets the cup rims
+BOXES = [  # box face, rim, cream, cream shade
+    ("#FF6FA5", "#E8457F", "#FFB3D1", "#E8457F"),   # strawberry
+    ("#7FD3FF", "#3A9BDC", "#D9A071", "#7A4A2E"),   # chocolate milk
+    ("#FFD84D", "#F5B731", "#FFFDF7", "#E8B77A"),   # vanilla
+    ("#5FD3B3", "#2BB39A", "#B8F0DC", "#2BB39A"),   # mint
+    ("#B39DFF", "#7E5BD6", "#FFEC9E", "#F5B731"),   # lemon
+    ("#FF9F43", "#E07B1F", "#D2C6FF", "#7E5BD6"),   # blueberry
+    ("#FFB3D1", "#E8457F", "#FFC58A", "#FF9F43"),   # orange
+    ("#6BCB4F", "#3FA34D", "#FF8FB8", "#E8334F"),   # raspberry
+]
+
+
+def cup(cx):
+    top, bottom, w0, w1 = CUP_RIM, 92, 26, 19
+    body = (f'<path d="M{cx-w0} {top} L{cx+w0} {top} L{cx+w1} {bottom} L{cx-w1} {bottom} Z" fill="#EDBB74" {stroke(4)}/>')
+    lines = "".join(f'<line x1="{cx-w0+4+i*13}" y1="{top+4}" x2="{cx-w0+4+i*13-6}" y2="{bottom-2}" stroke="#C98F52" '
+                    f'stroke-width="2.5" stroke-linecap="round"/>' for i in range(1, 4))
+    rim = f'<rect x="{cx-w0-3}" y="{top-6}" width="{2*w0+6}" height="12" rx="6" fill="#F8D08E" {stroke(4)}/>'
+    return body + lines + rim
+
+
+def box_svg(face_c, rim_c):
+    b = []
+    # The inside and back wall, darker, with the cups standing in it.
+    b.append(f'<path d="M18 30 L302 30 Q310 30 310 40 L310 90 L10 90 L10 40 Q10 30 18 30 Z" fill="{rim_c}" {stroke(5)}/>')
+    b.append('<path d="M18 36 L302 36 L302 80 L18 80 Z" fill="#4A2E3A" fill-opacity="0.28"/>')
+    for cx in CUPS_X:
+        b.append(cup(cx))
+    # The front wall with a face and a heart label.
+    b.append(f'<rect x="6" y="74" width="308" height="90" rx="18" fill="url(#s12_box_face_{face_c[1:]})" {stroke(6)}/>')
+    b.append('<rect x="20" y="82" width="280" height="8" rx="4" fill="#FFFFFF" fill-opacity="0.45"/>')
+    b.append('<path d="M24 150 L296 150 Q300 158 290 160 L30 160 Q20 158 24 150 Z" fill="#4A2E3A" fill-opacity="0.12"/>')
+    b.append(face(160, 112, 0.72))
+    for hx in (62, 258):
+        b.append(f'<path d="M{hx} 112 C{hx-10} 98 {hx-26} 112 {hx} 130 C{hx+26} 112 {hx+10} 98 {hx} 112 Z" fill="#FFFDF7" {stroke(3.5)}/>')
+    defs = (f'<linearGradient id="s12_box_face_{face_c[1:]}" x1="0%" y1="0%" x2="0%" y2="100%">'
+            f'<stop offset="0" stop-color="#FFFFFF" stop-opacity="0.35"/><stop offset="0.01" stop-color="{face_c}"/>'
+            f'<stop offset="1" stop-color="{face_c}"/></linearGradient>')
+    return svg(BOX_W, BOX_H, "".join(b), defs)
+
+
+def swirl(cx, base, cream, shade):
+    """A soft-serve swirl of cream with a cherry, its foot at `base`."""
+    parts = []
+    tiers = [(30, 0, 16), (24, 14, 14), (16, 26, 12)]
+    for i, (w, up, h) in enumerate(tiers):
+        y = base - up
+        parts.append(f'<path d="M{cx-w} {y} Q{cx-w-4} {y-h} {cx-w*0.4} {y-h-3} Q{cx} {y-h-8} {cx+w*0.4} {y-h-3} '
+                     f'Q{cx+w+4} {y-h} {cx+w} {y} Q{cx} {y+6} {cx-w} {y} Z" fill="{cream}" {stroke(4)}/>')
+        parts.append(f'<path d="M{cx-w+6} {y-3} Q{cx} {y+2} {cx+w-6} {y-3}" fill="none" stroke="{shade}" '
+                     f'stroke-width="3" stroke-opacity="0.45" stroke-linecap="round"/>')
+    for dx, dy, ang, c in ((-14, -10, 30, "#7FD3FF"), (10, -6, -40, "#FFD84D"), (-4, -22, 70, "#5FD3B3"),
+                           (12, -24, 10, "#B39DFF"), (-16, -30, -30, "#FFFDF7")):
+        parts.append(f'<rect x="{cx+dx-4}" y="{base+dy-1.8}" width="8" height="3.6" rx="1.8" fill="{c}" '
+                     f'transform="rotate({ang} {cx+dx} {base+dy})"/>')
+    parts.append(f'<path d="M{cx-2} {base-44} Q{cx+4} {base-50} {cx+12} {base-58}" fill="none" {stroke(3)}/>')
+    parts.append(f'<circle cx="{cx-1}" cy="{base-44}" r="7" fill="#E8334F" {stroke(3.5)}/>')
+    parts.append(f'<circle cx="{cx-3}" cy="{base-47}" r="2.2" fill="#FFFFFF" fill-opacity="0.8"/>')
+    parts.append(f'<ellipse cx="{cx-12}" cy="{base-8}" rx="6" ry="3" fill="#FFFFFF" fill-opacity="0.5" transform="rotate(-20 {cx-12} {base-8})"/>')
+    return "".join(parts)
+
+
+def fill_svg(cream, shade):
+    b = [swirl(x - FILL_LEFT, FILL_BOTTOM, cream, shade) for x in CUPS_X]
+    return svg(FILL_W, FILL_H, "".join(b))
+
+
+def stream_svg(cream, shade):
+    # A ribbon of cream from the spout down into a cup, 0.2 x 1.0.
+    w, h = 24, 100
+    b = [f'<path d="M6 0 L18 0 Q17 50 19 96 Q12 100 5 96 Q7 50 6 0 Z" fill="{cream}" {stroke(3.5)}/>',
+         '<path d="M10 6 Q9 50 10 88" stroke="#FFFFFF" stroke-width="3" stroke-opacity="0.55" stroke-linecap="round" fill="none"/>']
+    return svg(w, h, "".join(b))
+
+
+# The tap machine: origin at (MACH_OX, MACH_OY) picture px, set as the sprite's
+# pivot in the scene file; the spout's tip is 0.676 left of it and 0.25 below.
+MACH_W, MACH_H = 190, 232
+MACH_OX, MACH_OY = 95, 162
+
+
+def machine():
+    ox, oy = MACH_OX, MACH_OY
+    tip = (ox - 67.6, oy + 25)
+    b = []
+    # Little feet.
+    for fx in (ox - 28, ox + 62):
+        b.append(f'<ellipse cx="{fx}" cy="{oy+42}" rx="20" ry="9" fill="#7A4A2E" {stroke(4)}/>')
+    # Glass dome of cream on top.
+    b.append(f'<path d="M{ox-30} {oy-92} Q{ox-30} {oy-140} {ox+20} {oy-140} Q{ox+70} {oy-140} {ox+70} {oy-92} Z" '
+             f'fill="#C4EDFF" fill-opacity="0.9" {stroke(5)}/>')
+    b.append(f'<path d="M{ox-22} {oy-94} Q{ox-18} {oy-112} {ox+20} {oy-114} Q{ox+60} {oy-112} {ox+62} {oy-94} Z" fill="#FFB3D1" {stroke(3.5)}/>')
+    b.append(f'<ellipse cx="{ox-8}" cy="{oy-124}" rx="9" ry="5" fill="#FFFFFF" fill-opacity="0.7" transform="rotate(-25 {ox-8} {oy-124})"/>')
+    b.append(f'<circle cx="{ox+20}" cy="{oy-146}" r="8" fill="#E8334F" {stroke(4)}/>')
+    # The spout: a pipe from the body's left side, a lever on top, a nozzle down.
+    b.append(f'<rect x="{tip[0]-10}" y="{oy-20}" width="{ox-45-(tip[0]-10)+12}" height="22" rx="10" fill="#B8CCDA" {stroke(4.5)}/>')
+    b.append(f'<path d="M{tip[0]-11} {oy-6} L{tip[0]+11} {oy-6} L{tip[0]+8} {tip[1]} L{tip[0]-8} {tip[1]} Z" fill="#DCE8F2" {stroke(4.5)}/>')
+    b.append(f'<polyline points="{tip[0]+6},{oy-20} {tip[0]+2},{oy-44}" fill="none" stroke="{INK}" stroke-width="15" stroke-linecap="round"/>')
+    b.append(f'<polyline points="{tip[0]+6},{oy-20} {tip[0]+2},{oy-44}" fill="none" stroke="#B8CCDA" stroke-width="7" stroke-linecap="round"/>')
+    b.append(f'<circle cx="{tip[0]+2}" cy="{oy-48}" r="10" fill="#FF6FA5" {stroke(4)}/>')
+    # Body: a round-cornered strawberry tank with a face and a dial.
+    b.append(f'<rect x="{ox-45}" y="{oy-96}" width="130" height="132" rx="36" fill="url(#s12_machine_body)" {stroke(6)}/>')
+    b.append(f'<ellipse cx="{ox-12}" cy="{oy-76}" rx="18" ry="8" fill="#FFFFFF" fill-opacity="0.5" transform="rotate(-20 {ox-12} {oy-76})"/>')
+    b.append(f'<path d="M{ox+60} {oy-70} Q{ox+78} {oy-40} {ox+66} {oy+20} Q{ox+50} {oy+30} {ox+30} {oy+32} L{ox+60} {oy+32} '
+             f'Q{ox+82} {oy+30} {ox+82} {oy+2} L{ox+82} {oy-50} Z" fill="#4A2E3A" fill-opacity="0.14"/>')
+    b.append(face(ox + 20, oy - 44, 0.82))
+    b.append(f'<rect x="{ox-8}" y="{oy+4}" width="56" height="18" rx="9" fill="#FFFDF7" {stroke(3.5)}/>')
+    for i, c in enumerate(("#5FD3B3", "#FFD84D", "#7FD3FF")):
+        b.append(f'<circle cx="{ox+4+i*16}" cy="{oy+13}" r="4.5" fill="{c}" {stroke(2)}/>')
+    defs = ('<radialGradient id="s12_machine_body" cx="38%" cy="30%" r="75%">'
+            '<stop offset="0" stop-color="#FF9CC4"/><stop offset="1" stop-color="#FF6FA5"/></radialGradient>')
+    write("s12_machine", svg(MACH_W, MACH_H, "".join(b), defs))
+
+
+def s12_background():
+    b = []
+    b.append('<rect x="0" y="0" width="1920" height="740" fill="url(#s12_bg_wall)"/>')
+    for x in range(0, 1920, 96):
+        b.append(f'<rect x="{x}" y="0" width="48" height="740" fill="#FFFFFF" fill-opacity="0.35"/>')
+    # A shop sign band and two windows with boxes stacked on the sills.
+    b.append(f'<rect x="-10" y="40" width="1940" height="90" fill="#FF6FA5" {stroke(6)}/>')
+    b.append('<rect x="-10" y="50" width="1940" height="10" fill="#FFFFFF" fill-opacity="0.35"/>')
+    for i, x in enumerate(range(0, 1960, 60)):
+        b.append(f'<path d="M{x} 130 Q{x+30} 170 {x+60} 130 Z" fill="{("#FFB3D1", "#FFFDF7")[i % 2]}" {stroke(4)}/>')
+    for wx in (330, 1590):
+        b.append(f'<rect x="{wx-210}" y="230" width="420" height="300" rx="28" fill="#FFFDF7" {stroke(6)}/>')
+        b.append(f'<rect x="{wx-186}" y="254" width="372" height="252" rx="18" fill="url(#s12_bg_sky)" {stroke(5)}/>')
+        b.append(f'<path d="M{wx-120} 330 Q{wx-120} 300 {wx-90} 302 Q{wx-78} 276 {wx-46} 284 Q{wx-16} 276 {wx-6} 304 '
+                 f'Q{wx+24} 306 {wx+22} 330 Z" fill="#FFFFFF" stroke="#9FC9E6" stroke-width="5" stroke-linejoin="round"/>')
+        b.append(f'<line x1="{wx}" y1="254" x2="{wx}" y2="506" stroke="#FFFDF7" stroke-width="12"/>')
+        b.append(f'<rect x="{wx-230}" y="520" width="460" height="26" rx="10" fill="#E8B77A" {stroke(5)}/>')
+        for j, c in enumerate(("#7FD3FF", "#FFD84D", "#B39DFF")):
+            bx = wx - 150 + j * 110
+            b.append(f'<rect x="{bx-46}" y="458" width="92" height="62" rx="12" fill="{c}" {stroke(4)}/>')
+            b.append(f'<path d="M{bx} 478 C{bx-8} 468 {bx-20} 478 {bx} 494 C{bx+20} 478 {bx+8} 468 {bx} 478 Z" fill="#FFFDF7" {stroke(3)}/>')
+    # A tap-shaped sign in the middle.
+    b.append(f'<circle cx="960" cy="330" r="110" fill="#FFFDF7" {stroke(6)}/>')
+    b.append(f'<path d="M900 300 L1010 300 Q1024 300 1024 314 L1024 330 L940 330 L940 380 L900 380 Z" fill="#B8CCDA" {stroke(5)}/>')
+    b.append(f'<circle cx="962" cy="288" r="16" fill="#FF6FA5" {stroke(5)}/>')
+    b.append(f'<path d="M920 392 Q908 412 920 420 Q932 412 920 392 Z" fill="#FFB3D1" {stroke(4)}/>')
+    # Worktop and cupboards.
+    b.append(f'<rect x="-10" y="720" width="1940" height="110" fill="url(#s12_bg_top)" {stroke(6)}/>')
+    b.append('<rect x="-10" y="728" width="1940" height="8" fill="#FFFFFF" fill-opacity="0.45"/>')
+    b.append(f'<rect x="-10" y="826" width="1940" height="28" fill="#7E5BD6" {stroke(6)}/>')
+    b.append('<rect x="0" y="852" width="1920" height="240" fill="#B39DFF"/>')
+    for x in range(40, 1920, 380):
+        b.append(f'<rect x="{x}" y="880" width="340" height="220" rx="26" fill="#C9BAFF" {stroke(5)}/>')
+        b.append(f'<circle cx="{x+170}" cy="940" r="14" fill="#FFD84D" {stroke(4)}/>')
+    defs = ('<linearGradient id="s12_bg_wall" x1="0%" y1="0%" x2="0%" y2="100%">'
+            '<stop offset="0" stop-color="#D6F2E8"/><stop offset="1" stop-color="#B8EADB"/></linearGradient>'
+            '<linearGradient id="s12_bg_sky" x1="0%" y1="0%" x2="0%" y2="100%">'
+            '<stop offset="0" stop-color="#7FD3FF"/><stop offset="1" stop-color="#C4EDFF"/></linearGradient>'
+            '<linearGradient id="s12_bg_top" x1="0%" y1="0%" x2="0%" y2="100%">'
+            '<stop offset="0" stop-color="#FFFDF7"/><stop offset="1" stop-color="#FFF4E0"/></linearGradient>')
+    write("s12_bg", svg(1920, 1080, "".join(b), defs))
+
+
 def tap_pictures():
-    pass
+    for n, (face_c, rim_c, cream, shade) in enumerate(BOXES, 1):
+        write(f"s12_box{n}", box_svg(face_c, rim_c))
+        write(f"s12_fill{n}", fill_svg(cream, shade))
+        write(f"s12_stream{n}", stream_svg(cream, shade))
+    machine()
+    s12_background()
 
 
 def main():

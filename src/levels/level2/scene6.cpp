@@ -24,7 +24,10 @@ void scene6::DoorButton1() {
     Object& closed = find("door1");
     closed.button().enabled = false;
     closed.sprite().hide();
+    // Only the door that shows can be touched.
+    closed.collider().enabled = false;
     find("door2").sprite().show();
+    find("door2").collider().enabled = true;
     // A puff of warm air as the door swings open.
     find("puff").particles().play();
     invoke(&scene6::MoldIn, 0.5f);
@@ -70,7 +73,9 @@ void scene6::DoorButton2() {
     Object& open = find("door2");
     open.button().enabled = false;
     find("door1").sprite().show();
+    find("door1").collider().enabled = true;
     open.sprite().hide();
+    open.collider().enabled = false;
     invoke(&scene6::Step20, 0.5f);
 }
 
