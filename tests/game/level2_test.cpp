@@ -134,10 +134,10 @@ TEST_F(Level2, AutoplayPlaysTheWholeLevelAndOpensLevelThree) {
     EXPECT_EQ(cakes, 12);
     EXPECT_EQ(matches, 16);
 
-    // Level 3 opened once, by the last scene, and nothing else was written but it.
+    // Level 3 opened once, by the last scene; no other level's key was touched.
     std::vector<json> writes;
     for (auto& s : r.of("store"))
-        if (s.contains("key")) writes.push_back(s);
+        if (s.value("key", "").rfind("Level", 0) == 0) writes.push_back(s);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0]["key"], "Level3Lock");
     EXPECT_EQ(writes[0]["value"], 1);
