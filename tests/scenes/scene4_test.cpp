@@ -236,7 +236,9 @@ TEST_F(Scene4Test, StirringStopsOnTheStepAfterTheColourPassesFull) {
         float before = p.colour(1);
         h.frames(1);  // held still: every frame stirs
         ++steps;
-        if (o("spoon").has<s4_Drag1>()) ASSERT_NEAR(p.colour(1), before + s4_Drag1::kStir, 1e-5) << steps;
+        if (o("spoon").has<s4_Drag1>()) {
+            ASSERT_NEAR(p.colour(1), before + s4_Drag1::kStir, 1e-5) << steps;
+        }
     }
     int dims = lines(" Layers Colour   dim dim dim ");
     // About two hundred stirs from clear to full, then one step more that ends it.
