@@ -232,6 +232,12 @@ make_boop() { # soft, low "not yet": a short falling hum
     finish "$TMP/bo.wav" boop -12
 }
 
+make_slide() { # a missed drop going home: a short, soft, falling swish
+    gen "$TMP/sl.wav" synth 0.24 pinknoise vol 0.5 bandpass 900 1.5q bandpass 1100 1q \
+        bend 0.02,-500,0.18 fade h 0.03 0.24 0.16
+    finish "$TMP/sl.wav" slide -14
+}
+
 make_whoosh() { # band-passed noise, swelling and bending up then down
     gen "$TMP/w.wav" synth 0.5 pinknoise vol 0.5 bandpass 1100 1.2q bandpass 1400 0.8q \
         bend 0.02,700,0.2 0,-900,0.25 fade h 0.22 0.5 0.28
@@ -422,7 +428,7 @@ bass_midi() { # bouncy staccato triangle; tokens are MIDI note numbers
 # ---------------------------------------------------------------- run
 ALL=(goodsound wellsound nicesound coolsound bestsound awesomesound supersound
     funtasticsound didsound niceworksound goodworksound yeee
-    tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop
+    tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop slide
     machinesound trucksound bgmusic)
 
 declare -A SAY=([goodsound]="Good!" [wellsound]="Well done!" [nicesound]="Nice!"

@@ -9,6 +9,14 @@
 
 namespace sprinkle {
 
+namespace {
+// An object on its way home sets off no trigger, nor does anything it carries.
+void setQuiet(Object& o, bool on) {
+    if (auto* c = o.get<BoxCollider>()) c->quiet = on;
+    for (Object* k : o.children()) setQuiet(*k, on);
+}
+}  // namespace
+
 void DragComponent::start() {
     Object& o = object();
     pos = usesLocalPosition() ? o.localPosition : o.position();
@@ -20,7 +28,7 @@ void DragComponent::onPress(const Pointer& p) {
     // Caught on its way home: it is held from where it is now.
     if (sliding_) {
         sliding_ = false;
-        if (auto* c = o.get<BoxCollider>()) c->quiet = false;
+        setQuiet(o, false);
     }
     Vec3 here = o.position();
     offset = here - Vec3{p.world.x, p.world.y, 0};
@@ -55,7 +63,7 @@ void DragComponent::onRelease(const Pointer&) {
     sliding_ = true;
     slideClock_ = 0;
     slideFrom_ = usesLocalPosition() ? o.localPosition : o.position();
-    if (auto* c = o.get<BoxCollider>()) c->quiet = true;
+    setQuiet(o, true);
     if (Object* s = world().tryFind("slide")) s->sound().play();
     find("Arrow").sprite().hide();
     if (auto a = ownArrow(); !a.empty()) find(a).sprite().show();
@@ -80,7 +88,7 @@ void DragComponent::putHome() {
     Object& o = object();
     if (usesLocalPosition()) o.localPosition = pos;
     else o.setPosition(pos);
-    if (auto* c = o.get<BoxCollider>()) c->quiet = false;
+    setQuiet(o, false);
 }
 
 void DragComponent::onDestroy() {

@@ -21,6 +21,7 @@ public:
     void onRelease(const Pointer& p) override;
     void update() override;
     void onDestroy() override;
+    bool answersPress() const override { return dragging_ && draggable(object().name); }
 
     // Re-aims the shared hint arrow "Arrow" at (pX, pY).
     void downArrow(float pX, float pY);

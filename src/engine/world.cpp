@@ -431,10 +431,15 @@ void World::dispatchPress(Vec2 view) {
     Object* o = inView(view) ? hitTest(p.world) : nullptr;
     held_ = true;
     pressed_ = o;
-    if (!o) return;
+    if (!o) {
+        if (inView(view) && onUnansweredPress) onUnansweredPress(nullptr, p.world);
+        return;
+    }
     if (onPress) onPress(*o);
     if (Trace::get().active()) Trace::get().event("press", {{"name", o->name}});
+    bool answered = false;
     if (auto* btn = o->get<Button>(); btn && btn->enabled && !btn->method.empty()) {
+        answered = true;
         Object* target = btn->target.empty() ? tryFind(sceneName) : tryFind(btn->target);
         if (!target) {
             fault("button \"" + o->name + "\" has no target object \"" + (btn->target.empty() ? sceneName : btn->target) + "\"");
@@ -445,7 +450,11 @@ void World::dispatchPress(Vec2 view) {
         }
     }
     if (o->pendingDestroy_) return;
-    tellBehaviours(*o, false, [&](Behaviour& b) { b.onPress(p); });
+    tellBehaviours(*o, false, [&](Behaviour& b) {
+        b.onPress(p);
+        answered = answered || (!b.removed() && b.answersPress());
+    });
+    if (!answered && onUnansweredPress && !o->pendingDestroy_) onUnansweredPress(o, p.world);
 }
 
 void World::dispatchDrag() {

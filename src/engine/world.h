@@ -136,6 +136,9 @@ public:
 
     // Hooks for the observer (autoplay, tests).
     std::function<void(Object&)> onPress;
+    // A press that no enabled button and no behaviour answered, on `hit` (or on
+    // nothing) at a world point: the game answers it with a gentle "not yet".
+    std::function<void(Object* hit, Vec3 at)> onUnansweredPress;
 
     // Internal: called by Object.
     void indexName(Object& o);
