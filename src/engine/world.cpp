@@ -430,6 +430,7 @@ void World::dispatchPress(Vec2 view) {
     // A touch on the letterbox bars of a wide window presses nothing, not what waits off view.
     Object* o = inView(view) ? hitTest(p.world) : nullptr;
     held_ = true;
+    ++presses_;
     pressed_ = o;
     if (!o) {
         if (inView(view) && onUnansweredPress) onUnansweredPress(nullptr, p.world);

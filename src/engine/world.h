@@ -122,6 +122,8 @@ public:
     bool backWentDown() const { return backDown_; }
     bool backWentUp() const { return backUp_; }
     bool pointerHeld() const { return held_; }
+    // Presses so far, on anything or nothing (a tap may come and go within a frame).
+    long presses() const { return presses_; }
     // Something else took the screen (a full-screen advert): the next frame sees
     // the held pointer released where it was, as if the finger went up.
     void letGo() { if (held_) releasePending_ = true; }
@@ -198,6 +200,7 @@ private:
     bool backDown_ = false, backUp_ = false;
     bool backHeld_ = false;  // the back key went down in this scene
     bool held_ = false;
+    long presses_ = 0;
     bool releasePending_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;
