@@ -13,7 +13,14 @@ bool IdleHelp::enabled = true;
 namespace {
 // Where the fingertip comes from and goes back to, beside the spot it touches.
 const Vec3 kAside{0.55f, -0.65f, 0};
-constexpr float kPressed = 0.84f;  // the hand's scale while it presses
+constexpr float kPressed = 0.86f;  // of that, while it presses
+constexpr float kGhost = 0.5f;     // the carried picture's alpha
+
+Object* ghostOf(Object& hand) {
+    for (Object* k : hand.children())
+        if (k->get<Sprite>()) return k;
+    return nullptr;
+}
 }  // namespace
 
 void IdleHelp::start() {
@@ -27,7 +34,8 @@ void IdleHelp::reset() {
     subject_ = 0;
     Object& hand = object();
     if (auto* s = hand.get<Sprite>()) s->color.a = 0;
-    hand.localScale = {1, 1, 1};
+    if (Object* g = ghostOf(hand)) g->get<Sprite>()->color.a = 0;
+    hand.localScale = {kSize, kSize, 1};
 }
 
 bool IdleHelp::showing() const {
@@ -176,8 +184,29 @@ void IdleHelp::pose(double t) {
         }
     }
     sprite->color = Color{1, 1, 1, std::clamp(alpha, 0.f, 1.f)};
-    hand.localScale = {scale, scale, 1};
+    hand.localScale = {scale * kSize, scale * kSize, 1};
     hand.setPosition(p);
+    // While it carries, a faint picture of the item goes along under the fingertip.
+    if (Object* g = ghostOf(hand)) {
+        Sprite& gs = *g->get<Sprite>();
+        auto* from = s->get<Sprite>();
+        bool carried = drag_ && from && t >= 0.5 && t < 2.2;
+        gs.color = Color{1, 1, 1, carried ? kGhost : 0.f};
+        if (carried) {
+            gs.collection = from->collection;
+            gs.picture = from->picture;
+            gs.natural = from->natural;
+            gs.mode = from->mode;
+            gs.size = from->size;
+            gs.clipped = from->clipped;
+            gs.clip = from->clip;
+            gs.flipX = from->flipX;
+            gs.flipY = from->flipY;
+            Vec3 k = s->lossyScale();
+            g->localScale = {k.x / hand.localScale.x, k.y / hand.localScale.y, 1};
+            g->localPosition = {0, 0, 0};
+        }
+    }
 }
 
 SPRINKLE_REGISTER(IdleHelp);

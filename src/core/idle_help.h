@@ -19,6 +19,7 @@ public:
     static constexpr double kIdle = 6;         // seconds of waiting before the hand comes
     static constexpr double kTapCycle = 3;     // one tap shown, then a rest
     static constexpr double kDragCycle = 4.2;  // one drag shown, then a rest
+    static constexpr float kSize = 1.2f;       // the hand's scale
     static constexpr double kRest = 0.3;       // a button waits once it has stood still this long
     // Off in a test that compares runs with and without it.
     static bool enabled;

@@ -49,7 +49,7 @@ TEST(IdleHelpTest, ATapOnTheLiveButtonAfterSixQuietSecondsAndAgainUntilATouch) {
     // The fingertip comes onto the scanner and presses.
     h.seconds(0.4);
     EXPECT_LT(distance(hand(h).position(), h.obj("scanner")->position()), 0.05f);
-    EXPECT_LT(hand(h).localScale.x, 0.95f);
+    EXPECT_LT(hand(h).localScale.x, IdleHelp::kSize * 0.95f);
     // It goes, and comes back a cycle later.
     h.seconds(1.2);
     EXPECT_EQ(handAlpha(h), 0);
