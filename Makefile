@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
-  libsdl2-ttf-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
+  libsdl2-ttf-dev nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
   fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Warnings are errors in the test build only (CI runs make test).

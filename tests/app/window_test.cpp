@@ -129,4 +129,16 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
 }
 
+// A machine with no sound card: one plain line, not the sound library's probing,
+// and nothing at all on standard output.
+TEST_F(WindowTest, NoSoundDeviceGivesOneLineAndTheGameRunsSilent) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=alsa ALSA_CARD=sprinkle_no_such_card ";
+    std::string game = env + "timeout 60 " + SPRINKLE_EXE + " --offline --data-dir " + (dir / "data").string() + " --seconds 1 >" +
+                       (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+    EXPECT_EQ(read(dir / "out.txt"), "");
+    EXPECT_EQ(read(dir / "err.txt"), "sprinkle-lane: no sound device found; the game runs silent\n");
+    EXPECT_NE(read(dir / "data" / "sprinkle-lane.log").find("[sprinkle] sound: "), std::string::npos);  // the details
+}
+
 }  // namespace
