@@ -3,13 +3,13 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
   libsdl2-ttf-dev nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
-  fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils
+  fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils clang libclang-rt-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Warnings are errors in the test build only (CI runs make test).
 WERROR ?= OFF
 test: WERROR = ON
 
-.PHONY: setup build play test bench screenshots clean
+.PHONY: setup build play test bench screenshots clean sanitize fuzz
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then echo "installing:" $$missing; \
@@ -24,6 +24,22 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The tests and a headless autoplay of every built level under AddressSanitizer
+# and UndefinedBehaviorSanitizer; any report fails.
+sanitize: setup
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_SANITIZE=ON >/dev/null
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+	tools/autoplay_all.sh build-sanitize/sprinkle-lane
+
+# Each fuzz target for FUZZ_SECONDS, seeded with the real files; a crash fails.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_FUZZ=ON >/dev/null
+	cmake --build build-fuzz -j $(JOBS)
+	tools/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	./$(BUILD)/sprinkle_bench

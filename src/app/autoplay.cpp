@@ -94,6 +94,15 @@ Object* Autoplayer::pickButton() {
     return best;
 }
 
+bool Autoplayer::nextSceneBuilt(Object& button) const {
+    auto* b = button.get<Button>();
+    if (!b || b->method != "play") return true;
+    auto step = SceneList::playStep(world_.sceneName);
+    if (!step) return true;
+    const char* name = SceneList::name(step->next);
+    return name && std::filesystem::exists(Assets::get().scenePath(name));
+}
+
 bool Autoplayer::settled(Object& o) {
     Vec3 p = o.position();
     auto [it, fresh] = seenAt_.try_emplace(o.id(), p, world_.time());
@@ -129,6 +138,12 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
     }
     // Taken: its drag component is gone.
     bool taken = !o || o->pendingDestroy() || !o->get<DragComponent>();
+    if (!taken && !world_.pointerHeld()) {
+        // The game let go of the finger (an advert took the screen): try again.
+        dragged_ = nullptr;
+        idleUntil_ = world_.time() + kThink;
+        return;
+    }
     if (!targetKnown_) {
         Object* arrow = world_.tryFind("Arrow");
         if (arrow) {
@@ -200,6 +215,10 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         if (gesture_.next >= gesture_.steps.size()) {
             gestureActive_ = false;
             idleUntil_ = world_.time() + kThink;
+            if (stopAfterTap_) {
+                note("autoplay stops: the scene after \"" + world_.sceneName + "\" is not built yet");
+                finished_ = true;
+            }
         }
         return;
     }
@@ -210,6 +229,9 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         return;
     }
     if (Object* b = pickButton()) {
+        // A next button into a scene not built yet is as far as the game goes: it is
+        // pressed once (the game notes the missing scene) and the player stops.
+        stopAfterTap_ = !nextSceneBuilt(*b);
         planTap(*b);
         frame(out);
         return;

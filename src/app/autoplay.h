@@ -34,6 +34,8 @@ private:
     void planDrag(Object& o);
     void driveDrag(std::vector<InputEvent>& out);
     int nextLevel() const;
+    // False for a next button whose scene is not built yet.
+    bool nextSceneBuilt(Object& button) const;
 
     World& world_;
     std::vector<int> levels_;
@@ -43,6 +45,7 @@ private:
     double idleUntil_ = 0;
     Gesture gesture_;
     bool gestureActive_ = false;
+    bool stopAfterTap_ = false;  // the tap in progress leads to a scene not built yet
     // A drag in progress.
     Object* dragged_ = nullptr;
     double dragStart_ = 0;

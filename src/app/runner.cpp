@@ -40,8 +40,11 @@ private:
 class ReplaySource {
 public:
     explicit ReplaySource(std::vector<InputRecord> events) : events_(std::move(events)) {}
-    void take(World& w, double frameTime, std::vector<InputEvent>& out) {
-        while (next_ < events_.size() && events_[next_].t <= frameTime + 1e-9) {
+    // Frame times are whole frames times dt, and a line's time counts for the
+    // nearest frame at or after it: printed times (rounded) and summed float
+    // clocks can never push an event onto the next frame.
+    void take(World& w, double frameTime, double dt, std::vector<InputEvent>& out) {
+        while (next_ < events_.size() && events_[next_].t <= frameTime + dt * 0.5) {
             const InputRecord& r = events_[next_++];
             InputEvent e;
             Vec2 view = r.pixels ? World::screenToView({r.x, r.y}) : w.worldToView({r.x, r.y, 0});
@@ -229,7 +232,9 @@ bool Session::timeToStop(RunResult& result) {
     if (opt_.seconds >= 0 && world.time() + heldTime_ >= opt_.seconds - 1e-9) return true;
     if (platform_->quitRequested) return true;
     bool endsWithReplay = opt_.headless && replay_ && opt_.frames < 0 && opt_.seconds < 0 && !opt_.autoplay;
-    if (endsWithReplay && replayDoneAt_ >= 0 && world.time() + heldTime_ >= replayDoneAt_ + kReplayAfterglow - 1e-9) return true;
+    if (endsWithReplay && replayDoneAt_ >= 0 &&
+        double(world.frame() + heldFrames_) * opt_.dt >= replayDoneAt_ + kReplayAfterglow - opt_.dt * 0.5)
+        return true;
     if (game_->failed()) {
         result.exitCode = 2;
         result.error = game_->failure();
@@ -257,10 +262,11 @@ int Session::framesDue() {
 
 void Session::stepFrame() {
     World& world = game_->world();
-    double frameTime = world.time() + heldTime_ + opt_.dt;  // replays count the time an ad held the game
+    // From the frame count, not the summed clock; replays count the frames an ad held the game.
+    double frameTime = double(world.frame() + heldFrames_ + 1) * opt_.dt;
     if (adSdk_) adSdk_->pump(float(opt_.dt));
     if (replay_) {
-        replay_->take(world, frameTime, events_);
+        replay_->take(world, frameTime, opt_.dt, events_);
         if (replay_->done() && replayDoneAt_ < 0) replayDoneAt_ = frameTime;
     }
     if (autoplay_) autoplay_->frame(events_);

@@ -19,7 +19,8 @@ public:
     virtual void setMultiTouch(bool on) { multiTouch = on; }
     virtual void setPointerVisible(bool on) {}
     virtual bool networkReachable() { return !offline; }
-    // Only store pages of the form market://details?id=<identifier> are opened.
+    // Gets only store links, market://details?id=<identifier>: World::openUrl
+    // refuses anything else (base/store_link.h).
     virtual void openUrl(const std::string& url) {}
     virtual void quit() { quitRequested = true; }
 

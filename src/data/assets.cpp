@@ -1,6 +1,9 @@
 #include "data/assets.h"
 
 #include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <cmath>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -108,6 +111,104 @@ bool Assets::checkSound(const std::string& clip) {
     return ok;
 }
 
+std::optional<ParticlePreset> parseParticlePreset(std::string_view text, std::string& error) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text.begin(), text.end(), [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > 8) throw std::runtime_error("nested too deep");
+            return true;
+        }, true, true);
+    } catch (const std::exception& e) {
+        error = std::string("not valid JSON: ") + e.what();
+        return std::nullopt;
+    }
+    if (!j.is_object()) {
+        error = "expected { \"key\": value }";
+        return std::nullopt;
+    }
+    ParticlePreset p;
+    struct Num {
+        const char* key;
+        float* to;
+        float lo, hi;
+    };
+    const Num nums[] = {
+        {"rate", &p.rate, 0, 10000},         {"duration", &p.duration, 0, 600},   {"lifeMin", &p.lifeMin, 0, 600},
+        {"lifeMax", &p.lifeMax, 0, 600},     {"speedMin", &p.speedMin, -1000, 1000}, {"speedMax", &p.speedMax, -1000, 1000},
+        {"angle", &p.angle, -3600, 3600},    {"spread", &p.spread, 0, 3600},      {"sizeStart", &p.sizeStart, 0, 100},
+        {"sizeEnd", &p.sizeEnd, 0, 100},     {"gravity", &p.gravity, -1000, 1000}, {"spinMax", &p.spinMax, -36000, 36000},
+        {"drag", &p.drag, 0, 100},           {"swirl", &p.swirl, -1000, 1000},
+    };
+    auto isNumber = [](const nlohmann::json& v, float lo, float hi) {
+        return v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= lo && v.get<double>() <= hi;
+    };
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& k = it.key();
+        const nlohmann::json& v = it.value();
+        bool known = false;
+        for (const Num& n : nums)
+            if (k == n.key) {
+                known = true;
+                if (!isNumber(v, n.lo, n.hi)) {
+                    error = "key \"" + k + "\": expected a number from " + std::to_string(int(n.lo)) + " to " + std::to_string(int(n.hi));
+                    return std::nullopt;
+                }
+                *n.to = v.get<float>();
+            }
+        if (known || k == "comment") continue;
+        if (k == "picture") {
+            if (!v.is_string() || v.get<std::string>().empty() || v.get<std::string>().size() > 64 ||
+                v.get<std::string>().find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos) {
+                error = "key \"picture\": expected a picture name of the fx collection";
+                return std::nullopt;
+            }
+            p.picture = v.get<std::string>();
+        } else if (k == "burst") {
+            if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000) {
+                error = "key \"burst\": expected a whole number from 0 to 1000";
+                return std::nullopt;
+            }
+            p.burst = v.get<int>();
+        } else if (k == "loop" || k == "align") {
+            if (!v.is_boolean()) {
+                error = "key \"" + k + "\": expected true or false";
+                return std::nullopt;
+            }
+            (k == "loop" ? p.loop : p.align) = v.get<bool>();
+        } else if (k == "area") {
+            if (!v.is_array() || v.size() != 2 || !isNumber(v[0], 0, 100) || !isNumber(v[1], 0, 100)) {
+                error = "key \"area\": expected [width, height]";
+                return std::nullopt;
+            }
+            p.area = {v[0].get<float>(), v[1].get<float>()};
+        } else if (k == "colors") {
+            if (!v.is_array() || v.empty() || v.size() > 64) {
+                error = "key \"colors\": expected a list of one or more [r, g, b] or [r, g, b, a]";
+                return std::nullopt;
+            }
+            p.colors.clear();
+            for (const auto& col : v) {
+                if (!col.is_array() || col.size() < 3 || col.size() > 4) {
+                    error = "key \"colors\": each colour is [r, g, b] or [r, g, b, a], got " + std::string(col.type_name());
+                    return std::nullopt;
+                }
+                for (const auto& x : col)
+                    if (!isNumber(x, 0, 1)) {
+                        error = "key \"colors\": colour parts are numbers from 0 to 1";
+                        return std::nullopt;
+                    }
+                p.colors.push_back({col[0].get<float>(), col[1].get<float>(), col[2].get<float>(), col.size() > 3 ? col[3].get<float>() : 1.f});
+            }
+        } else {
+            error = "unknown key \"" + k + "\"";
+            return std::nullopt;
+        }
+    }
+    if (p.lifeMax < p.lifeMin) std::swap(p.lifeMin, p.lifeMax);
+    if (p.speedMax < p.speedMin) std::swap(p.speedMin, p.speedMax);
+    return p;
+}
+
 ParticlePreset Assets::particlePreset(const std::string& name) {
     if (auto it = presets_.find(name); it != presets_.end()) return it->second;
     ParticlePreset p;
@@ -116,28 +217,12 @@ ParticlePreset Assets::particlePreset(const std::string& name) {
     if (!in) {
         fault("missing particle preset \"" + name + "\" (" + path.string() + "); a plain burst is used");
     } else {
-        try {
-            auto j = nlohmann::json::parse(in, nullptr, true, true);
-            auto num = [&](const char* k, float& f) { if (j.contains(k)) f = j.at(k).get<float>(); };
-            if (j.contains("picture")) p.picture = j["picture"].get<std::string>();
-            if (j.contains("burst")) p.burst = j["burst"].get<int>();
-            if (j.contains("loop")) p.loop = j["loop"].get<bool>();
-            num("rate", p.rate); num("duration", p.duration);
-            num("lifeMin", p.lifeMin); num("lifeMax", p.lifeMax);
-            num("speedMin", p.speedMin); num("speedMax", p.speedMax);
-            num("angle", p.angle); num("spread", p.spread);
-            num("sizeStart", p.sizeStart); num("sizeEnd", p.sizeEnd);
-            num("gravity", p.gravity); num("spinMax", p.spinMax); num("drag", p.drag); num("swirl", p.swirl);
-            if (j.contains("area")) p.area = {j["area"][0].get<float>(), j["area"][1].get<float>()};
-            if (j.contains("colors")) {
-                p.colors.clear();
-                for (auto& c : j["colors"])
-                    p.colors.push_back({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.f});
-                if (p.colors.empty()) p.colors.push_back({});
-            }
-        } catch (const std::exception& e) {
-            fault("particle preset \"" + name + "\" (" + path.string() + ") is damaged: " + e.what());
-        }
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string error;
+        // Taken whole or not at all: a half-read preset could leave nothing to draw.
+        if (auto read = parseParticlePreset(ss.str(), error)) p = *read;
+        else fault("particle preset \"" + name + "\" (" + path.string() + ") is damaged: " + error + "; a plain burst is used");
     }
     presets_.insert_or_assign(name, p);
     return p;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <vector>
 
@@ -27,6 +28,7 @@ struct ParticlePreset {
     float spinMax = 360;
     float drag = 0.5f;
     float swirl = 0;                // tangential speed (spirals)
+    bool align = false;             // the picture's x axis follows the motion (streams, drops)
     Vec2 area{};                    // emission box
     std::vector<Color> colors{{1, 1, 1, 1}};
 };
@@ -61,6 +63,9 @@ private:
     std::map<std::string, ParticlePreset> presets_;
     std::map<std::string, bool> sounds_;
 };
+
+// Reads a particle preset, checked whole: every key known, every value of its type and range.
+std::optional<ParticlePreset> parseParticlePreset(std::string_view text, std::string& error);
 
 // Reads width and height (or the viewBox) of an SVG document, in its pixels.
 std::optional<Vec2> svgSize(const std::string& text);

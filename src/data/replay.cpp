@@ -11,9 +11,9 @@ namespace sprinkle {
 namespace {
 
 // Shortest of "%.4f" with trailing zeros dropped: 0.5, 2, -1.25.
-std::string number(double v) {
+std::string number(double v, int decimals = 4) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", v);
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
     std::string s = buf;
     if (auto dot = s.find('.'); dot != std::string::npos) {
         while (s.back() == '0') s.pop_back();
@@ -168,10 +168,11 @@ std::string formatRecord(const InputRecord& r) {
     case InputRecord::Kind::KeyDown: return s + "key down " + r.key;
     case InputRecord::Kind::KeyUp: return s + "key up " + r.key;
     }
+    // Positions to a millionth of a unit, so a replayed drag takes exactly the same path.
     s += ' ';
-    s += number(r.x);
+    s += number(r.x, 6);
     s += ' ';
-    s += number(r.y);
+    s += number(r.y, 6);
     if (r.pixels) s += " px";
     return s;
 }

@@ -3,7 +3,8 @@
 //   0.50 down 2.1 -1.0
 //   2.00 down 640 360 px     # window pixels instead of world units
 //   3.0 key down back
-// The time is game seconds; the event is applied on the first frame at or after it.
+// The time is game seconds; the event is applied on the first frame at or after it
+// (within half a frame: frame n is at n x dt).
 #include <filesystem>
 #include <string>
 #include <string_view>

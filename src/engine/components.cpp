@@ -87,7 +87,7 @@ void ParticleSystem::simulate(float dt, Random& rng) {
             q.size = p.sizeStart * rng.range(0.7f, 1.3f);
             q.size1 = p.sizeEnd;
             q.spin = rng.range(-p.spinMax, p.spinMax);
-            q.angle = rng.range(0, 360);
+            q.angle = p.align ? std::atan2(q.vel.y, q.vel.x) * kRadToDeg : rng.range(0, 360);
             q.color = p.colors[std::size_t(rng.value() * p.colors.size()) % p.colors.size()];
             live.push_back(q);
         }
@@ -123,13 +123,36 @@ void ParticleSystem::simulate(float dt, Random& rng) {
         q.vel.y += p.gravity * dt;
         q.vel = q.vel * std::max(0.f, 1 - p.drag * dt);
         q.pos += Vec3{q.vel.x * dt, q.vel.y * dt, 0};
-        q.angle += q.spin * dt;
+        if (p.align) q.angle = std::atan2(q.vel.y, q.vel.x) * kRadToDeg;
+        else q.angle += q.spin * dt;
     }
     std::erase_if(live, [](const Particle& q) { return q.age >= q.life; });
 }
 
+AnimKey AnimClip::poseAt(float clock) const {
+    if (keys.empty()) return {};
+    float end = keys.back().t;
+    float t = clock;
+    if (loop && end > 0) t = std::fmod(std::max(0.f, clock), end);
+    if (t <= keys.front().t) return keys.front();
+    if (t >= end) return keys.back();
+    std::size_t i = 1;
+    while (i < keys.size() && keys[i].t < t) ++i;
+    const AnimKey &a = keys[i - 1], &b = keys[i];
+    float span = b.t - a.t;
+    float u = span > 0 ? (t - a.t) / span : 1;
+    u = u * u * (3 - 2 * u);  // smooth in and out at each pose, like a hand
+    return {t, a.position + (b.position - a.position) * u, lerp(a.rotation, b.rotation, u)};
+}
+
 namespace {
 void showFrame(Object& o, const AnimClip& clip, float clock) {
+    if (!clip.keys.empty()) {
+        AnimKey k = clip.poseAt(clock);
+        o.localPosition.x = k.position.x;
+        o.localPosition.y = k.position.y;
+        o.localRotation.z = k.rotation;
+    }
     if (clip.frames.empty()) return;
     auto* s = o.get<Sprite>();
     if (!s) return;

@@ -125,11 +125,23 @@ private:
     bool burstPending_ = false;
 };
 
-// Frame animation: a list of pictures of the sprite's collection played in turn.
+// One pose of a moving clip: at `t` seconds the object stands at `position`
+// (local) turned `rotation` degrees about z.
+struct AnimKey {
+    float t = 0;
+    Vec2 position{};
+    float rotation = 0;
+};
+
+// Frame animation: a list of pictures of the sprite's collection played in turn,
+// and, if it has keys, a motion of the object from pose to pose (a knife sawing).
 struct AnimClip {
     std::vector<std::string> frames;
     float fps = 8;
     bool loop = true;
+    std::vector<AnimKey> keys;  // in time order; none: the clip moves nothing
+    // The pose at `clock` seconds: eased between keys, the last one held (or wrapped if looping).
+    AnimKey poseAt(float clock) const;
 };
 
 class Animator : public Component {

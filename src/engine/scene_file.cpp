@@ -1,5 +1,8 @@
 #include "engine/scene_file.h"
 
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +27,16 @@ std::string SceneLoadResult::message() const {
 }
 
 namespace {
+
+constexpr int kMaxJsonDepth = 64;
+constexpr int kMaxChildDepth = 24;
+constexpr std::size_t kMaxPrefabChain = 8;
+
+// A value as an error line shows it: short (and the parse bounds its depth).
+std::string brief(const json& v) {
+    std::string s = v.dump();
+    return s.size() > 60 ? s.substr(0, 60) + "..." : s;
+}
 
 // The object's own keys win over the base's; component keys merge one by one.
 json mergeOnto(json base, const json& own, std::initializer_list<const char*> skip = {}) {
@@ -61,35 +74,53 @@ struct Loader {
 
     // Readers that record an error and return a default when the value is off.
     bool readFloat(const json& v, float& out, const std::string& obj, const std::string& key) {
-        if (!v.is_number()) return error(obj, key, "expected a number, got " + v.dump()), false;
+        if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > 1e6)
+            return error(obj, key, "expected a number, got " + brief(v)), false;
         out = v.get<float>();
         return true;
     }
     bool readInt(const json& v, int& out, const std::string& obj, const std::string& key) {
-        if (!v.is_number_integer()) return error(obj, key, "expected a whole number, got " + v.dump()), false;
+        if (!v.is_number_integer()) return error(obj, key, "expected a whole number, got " + brief(v)), false;
         out = v.get<int>();
         return true;
     }
     bool readBool(const json& v, bool& out, const std::string& obj, const std::string& key) {
-        if (!v.is_boolean()) return error(obj, key, "expected true or false, got " + v.dump()), false;
+        if (!v.is_boolean()) return error(obj, key, "expected true or false, got " + brief(v)), false;
         out = v.get<bool>();
         return true;
     }
     bool readString(const json& v, std::string& out, const std::string& obj, const std::string& key) {
-        if (!v.is_string()) return error(obj, key, "expected a string, got " + v.dump()), false;
+        if (!v.is_string()) return error(obj, key, "expected a string, got " + brief(v)), false;
         out = v.get<std::string>();
         return true;
     }
+    // Names of files in the assets: letters, digits, "_" and "-" (and one "/" after
+    // a collection), so no name can reach outside the assets folder.
+    bool checkName(const std::string& n, const std::string& obj, const std::string& key, bool withCollection) {
+        auto plain = [](std::string_view s) {
+            return !s.empty() && s.size() <= 64 &&
+                   s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string_view::npos;
+        };
+        std::string_view v = n;
+        auto slash = v.find('/');
+        bool ok = withCollection && slash != std::string_view::npos ? plain(v.substr(0, slash)) && plain(v.substr(slash + 1))
+                                                                   : plain(v);
+        if (!ok) error(obj, key, "\"" + brief(json(n)) + "\" is not a name of letters, digits, _ and -" +
+                                     std::string(withCollection ? " (\"collection/name\")" : ""));
+        return ok;
+    }
+
     // [x, y] or [x, y, z]; a single number means all axes (for scale).
     bool readVec(const json& v, Vec3& out, const std::string& obj, const std::string& key, bool scalarOk, float zDefault) {
-        if (scalarOk && v.is_number()) {
+        if (scalarOk && v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= 1e6) {
             float s = v.get<float>();
             out = {s, s, s};
             return true;
         }
-        if (!v.is_array() || v.size() < 2 || v.size() > 3) return error(obj, key, "expected [x, y] or [x, y, z], got " + v.dump()), false;
+        if (!v.is_array() || v.size() < 2 || v.size() > 3) return error(obj, key, "expected [x, y] or [x, y, z], got " + brief(v)), false;
         for (auto& e : v)
-            if (!e.is_number()) return error(obj, key, "expected numbers, got " + v.dump()), false;
+            if (!e.is_number() || !std::isfinite(e.get<double>()) || std::fabs(e.get<double>()) > 1e6)
+                return error(obj, key, "expected numbers, got " + brief(v)), false;
         out = {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : zDefault};
         return true;
     }
@@ -100,16 +131,17 @@ struct Loader {
         return true;
     }
     bool readColor(const json& v, Color& out, const std::string& obj, const std::string& key) {
-        if (!v.is_array() || v.size() < 3 || v.size() > 4) return error(obj, key, "expected [r, g, b] or [r, g, b, a], got " + v.dump()), false;
+        if (!v.is_array() || v.size() < 3 || v.size() > 4) return error(obj, key, "expected [r, g, b] or [r, g, b, a], got " + brief(v)), false;
         for (auto& e : v)
-            if (!e.is_number()) return error(obj, key, "expected numbers 0..1, got " + v.dump()), false;
+            if (!e.is_number() || !std::isfinite(e.get<double>()) || std::fabs(e.get<double>()) > 1e6)
+                return error(obj, key, "expected numbers 0..1, got " + brief(v)), false;
         out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f};
         return true;
     }
 
     // Checks that every key of `j` is one of `allowed`.
     bool keys(const json& j, std::initializer_list<const char*> allowed, const std::string& obj, const std::string& where) {
-        if (!j.is_object()) return error(obj, where, "expected an object { ... }, got " + j.dump()), false;
+        if (!j.is_object()) return error(obj, where, "expected an object { ... }, got " + brief(j)), false;
         bool ok = true;
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool found = false;
@@ -128,7 +160,7 @@ struct Loader {
         if (!j.is_object()) return error(obj, key, "expected { \"name\": { \"frames\": [...] } }");
         for (auto it = j.begin(); it != j.end(); ++it) {
             std::string k = key + "." + it.key();
-            if (!keys(it.value(), {"frames", "fps", "loop"}, obj, k)) continue;
+            if (!keys(it.value(), {"frames", "fps", "loop", "keys"}, obj, k)) continue;
             AnimClip c;
             const json& v = it.value();
             if (!v.contains("frames") || !v["frames"].is_array()) {
@@ -140,12 +172,26 @@ struct Loader {
                 else error(obj, k + ".frames", "expected picture names");
             if (v.contains("fps")) readFloat(v["fps"], c.fps, obj, k + ".fps");
             if (v.contains("loop")) readBool(v["loop"], c.loop, obj, k + ".loop");
+            if (v.contains("keys")) poses(v["keys"], c.keys, obj, k + ".keys");
             out[it.key()] = c;
         }
     }
 
+    // A moving clip's poses: [[t, x, y, degrees], ...], times rising.
+    void poses(const json& j, std::vector<AnimKey>& out, const std::string& obj, const std::string& key) {
+        if (!j.is_array()) return error(obj, key, "expected [[t, x, y, degrees], ...]");
+        for (auto& p : j) {
+            bool ok = p.is_array() && p.size() == 4;
+            for (std::size_t i = 0; ok && i < 4; ++i) ok = p[i].is_number();
+            if (!ok) return error(obj, key, "expected [t, x, y, degrees], got " + p.dump());
+            AnimKey a{p[0].get<float>(), {p[1].get<float>(), p[2].get<float>()}, p[3].get<float>()};
+            if (!out.empty() && a.t < out.back().t) return error(obj, key, "times must rise, got " + p.dump());
+            out.push_back(a);
+        }
+    }
+
     // Merges prefab keys under the object's own (the object's win; components merge key by key).
-    json expand(const json& j, const std::string& name) {
+    json expand(const json& j, const std::string& name, std::vector<std::string> chain = {}) {
         if (!j.is_object() || !j.contains("prefab")) return j;
         if (!j["prefab"].is_string()) {
             error(name, "prefab", "expected a prefab name");
@@ -156,12 +202,21 @@ struct Loader {
             error(name, "prefab", "no prefab \"" + p + "\" in this file");
             return j;
         }
-        return mergeOnto(expand(prefabs[p], name), j, {"prefab"});
+        chain.push_back(p);
+        if (std::count(chain.begin(), chain.end(), p) > 1 || chain.size() > kMaxPrefabChain) {
+            std::string path;
+            for (auto& c : chain) path += (path.empty() ? "" : " -> ") + c;
+            error(name, "prefab", "prefabs name each other in a loop or too deep: " + path);
+            return j;
+        }
+        return mergeOnto(expand(prefabs[p], name, chain), j, {"prefab"});
     }
 
-    void object(const json& raw, Object* parent, const std::string& where) {
+    void object(const json& raw, Object* parent, const std::string& where, int depth = 0) {
         std::string name;
         if (!raw.is_object()) return error("", where, "expected an object { \"name\": ... }");
+        if (depth > kMaxChildDepth)
+            return error("", where, "children nested more than " + std::to_string(kMaxChildDepth) + " levels deep");
         if (!raw.contains("name") || !raw["name"].is_string() || raw["name"].get<std::string>().empty())
             return error("", where, "object without a \"name\"");
         name = raw["name"].get<std::string>();
@@ -191,7 +246,7 @@ struct Loader {
             const json& list = j["children"];
             if (!list.is_array()) error(name, "children", "expected a list of objects");
             else
-                for (std::size_t i = 0; i < list.size(); ++i) object(list[i], &o, name + ".children[" + std::to_string(i) + "]");
+                for (std::size_t i = 0; i < list.size(); ++i) object(list[i], &o, name + ".children[" + std::to_string(i) + "]", depth + 1);
         }
     }
 
@@ -214,7 +269,8 @@ struct Loader {
         if (!keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY", "pivot"}, name, "sprite")) return nullptr;
         Sprite& sp = o.add<Sprite>();
         std::string pic;
-        if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture")) {
+        if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture") &&
+            checkName(pic, name, "sprite.picture", true)) {
             if (auto slash = pic.find('/'); slash != std::string::npos) {
                 sp.collection = pic.substr(0, slash);
                 sp.picture = pic.substr(slash + 1);
@@ -243,7 +299,8 @@ struct Loader {
         if (sp.mode != Sprite::Mode::Simple && !(sp.size.x > 0 || sp.size.y > 0)) sp.size = sp.natural;
         if (s.contains("clip")) {
             const json& c = s["clip"];
-            if (!c.is_array() || c.size() != 4) error(name, "sprite.clip", "expected [x, y, w, h]");
+            bool numbers = c.is_array() && c.size() == 4 && std::all_of(c.begin(), c.end(), [](const json& x) { return x.is_number(); });
+            if (!numbers) error(name, "sprite.clip", "expected [x, y, w, h] of numbers 0..1");
             else {
                 sp.clipped = true;
                 sp.clip = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
@@ -316,7 +373,9 @@ struct Loader {
             SoundSource& so = o.add<SoundSource>();
             so.clip = name;
             if (s.contains("clip")) readString(s["clip"], so.clip, name, "sound.clip");
-            if (!std::filesystem::exists(Assets::get().soundPath(so.clip)))
+            std::error_code ec;
+            if (!checkName(so.clip, name, "sound.clip", false)) so.clip.clear();
+            else if (!std::filesystem::exists(Assets::get().soundPath(so.clip), ec))
                 error(name, "sound.clip", "no sound file " + Assets::get().soundPath(so.clip).string());
             if (s.contains("loop")) readBool(s["loop"], so.loop, name, "sound.loop");
             if (s.contains("volume")) readFloat(s["volume"], so.volume, name, "sound.volume");
@@ -329,9 +388,11 @@ struct Loader {
     void readParticles(Object& o, const json& s, const std::string& name) {
         if (keys(s, {"preset", "order", "playOnAwake"}, name, "particles")) {
             ParticleSystem& ps = o.add<ParticleSystem>();
-            if (s.contains("preset") && readString(s["preset"], ps.preset, name, "particles.preset")) {
+            if (s.contains("preset") && readString(s["preset"], ps.preset, name, "particles.preset") &&
+                checkName(ps.preset, name, "particles.preset", false)) {
                 auto path = Assets::get().root() / "particles" / (ps.preset + ".json");
-                if (!std::filesystem::exists(path)) error(name, "particles.preset", "no preset file " + path.string());
+                std::error_code ec;
+                if (!std::filesystem::exists(path, ec)) error(name, "particles.preset", "no preset file " + path.string());
                 else ps.settings = Assets::get().particlePreset(ps.preset);
             } else if (!s.contains("preset")) {
                 error(name, "particles.preset", "missing preset name");
@@ -470,12 +531,23 @@ struct Loader {
 namespace {
 
 std::optional<json> parseText(std::string_view text, std::string& error) {
+    bool tooDeep = false;
     try {
-        return json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const json::parse_error& e) {
+        // Refused while parsing: a deep tree is never built, nor walked later.
+        return json::parse(text.begin(), text.end(), [&](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxJsonDepth) {
+                tooDeep = true;
+                throw std::runtime_error("too deep");
+            }
+            return true;
+        }, true, true);
+    } catch (const json::exception& e) {
         error = std::string("not valid JSON: ") + e.what();
-        return std::nullopt;
+    } catch (const std::runtime_error&) {
+        if (!tooDeep) throw;
+        error = "nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
     }
+    return std::nullopt;
 }
 
 std::optional<std::string> readWhole(const std::filesystem::path& path) {
@@ -505,7 +577,27 @@ struct Placed {
 
 }  // namespace
 
+namespace {
+SceneLoadResult loadChecked(World& world, std::string_view text, std::string_view fileName);
+}  // namespace
+
+// Whatever a library throws on a strange file becomes an ordinary error line.
 SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_view fileName) {
+    auto firstNew = world.objects().size();
+    try {
+        return loadChecked(world, text, fileName);
+    } catch (const std::exception& e) {
+        world.loading = false;
+        for (std::size_t i = firstNew; i < world.objects().size(); ++i) world.destroy(*world.objects()[i]);
+        world.step(0);
+        SceneLoadResult r;
+        r.errors.push_back(std::string(fileName) + ": cannot be read: " + e.what());
+        return r;
+    }
+}
+
+namespace {
+SceneLoadResult loadChecked(World& world, std::string_view text, std::string_view fileName) {
     Loader L{world, std::string(fileName)};
     std::string parseError;
     auto parsed = parseText(text, parseError);
@@ -603,6 +695,8 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
     L.result.ok = true;
     return L.result;
 }
+
+}  // namespace
 
 SceneLoadResult loadSceneFile(World& world, const std::string& path) {
     auto text = readWhole(path);

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/store_link.h"
 #include "engine/keyed_tween.h"
 #include "data/log.h"
 #include "data/store.h"
@@ -617,6 +618,11 @@ void World::clearScene() {
 }
 
 void World::openUrl(const std::string& url) {
+    // The one check for every backend: only the game's store pages leave the game.
+    if (!storeIdentifier(url)) {
+        fault("refused to open link \"" + url + "\": only store pages are opened");
+        return;
+    }
     Trace::get().event("url", {{"url", url}});
     platform_.openUrl(url);
 }

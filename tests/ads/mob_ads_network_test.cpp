@@ -286,8 +286,12 @@ TEST_F(AdsService, StartNamesThePackageOrAsksForOne) {
     auto faults = h->trace("fault");
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0]["text"], "Enter a valid package name in inspector view!");
+    // With no name there is no store page: the link is refused, not opened.
     ads().RateUs();
-    EXPECT_EQ(h->platform().urls, (Strings{"market://details?id="}));
+    EXPECT_TRUE(h->platform().urls.empty());
+    faults = h->trace("fault");
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[1]["text"], "refused to open link \"market://details?id=\": only store pages are opened");
 }
 
 TEST_F(AdsService, GoingAwayBeforeTheSdkIsReadyIsHarmless) {

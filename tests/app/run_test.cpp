@@ -51,6 +51,27 @@ TEST_F(RunTest, AReplayReproducesTheRunAndARecordingReplaysIt) {
     EXPECT_EQ(a.find("\"fault\""), std::string::npos);
 }
 
+// A whole level played by the autoplay player, recorded, and replayed: the
+// replay presses the same things on the same frames and ends the same way.
+TEST_F(RunTest, ARecordedAutoplayOfLevelOneReplaysToTheSameTrace) {
+    ASSERT_EQ(run("--autoplay --levels 1 --trace " + (dir / "auto.jsonl").string() + " --record " + (dir / "rec.txt").string()), 0)
+        << read(dir / "err.txt");
+    std::string played = read(dir / "auto.jsonl");
+    // Long enough for the last recorded line (its time counts the frames an advert held).
+    std::string rec = read(dir / "rec.txt");
+    auto lastLine = rec.rfind('\n', rec.size() - 2);
+    double seconds = std::stod(rec.substr(lastLine + 1)) + 0.5;
+    fs::remove_all(dir / "data");
+    ASSERT_EQ(run("--replay " + (dir / "rec.txt").string() + " --seconds " + std::to_string(seconds) + " --trace " +
+                  (dir / "replayed.jsonl").string()), 0)
+        << read(dir / "err.txt");
+    std::string replayed = read(dir / "replayed.jsonl");
+    // The same lines, presses and scenes included; the replay may run a frame or two on.
+    ASSERT_GE(replayed.size(), played.size());
+    EXPECT_EQ(replayed.substr(0, played.size()), played);
+    EXPECT_NE(played.find("\"Level2Lock\""), std::string::npos);
+}
+
 TEST_F(RunTest, ABadSceneFileNamesFileObjectAndKeyAndExitsNonZero) {
     std::ofstream(dir / "bad.json") << R"({"scene":"bad","objects":[{"name":"cake","sprite":{"picture":"ui/next","ordr":3}}]})";
     EXPECT_EQ(run("--scene-file " + (dir / "bad.json").string() + " --frames 1"), 2);

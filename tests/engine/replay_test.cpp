@@ -160,7 +160,8 @@ TEST(Replay, FormatIsShortAndReadable) {
     const std::vector<Case> cases = {
         {pointer(0.5, Kind::Down, 2.1f, -1.0f), "0.5 down 2.1 -1"},
         {pointer(2, Kind::Move, 640, 360, true), "2 move 640 360 px"},
-        {pointer(1.23456, Kind::Up, 0.00004f, -0.00004f), "1.2346 up 0 0"},
+        {pointer(1.23456, Kind::Up, 0.0000004f, -0.0000004f), "1.2346 up 0 0"},
+        {pointer(1, Kind::Move, 0.123456789f, -2.5f), "1 move 0.123457 -2.5"},
         {key(3, Kind::KeyDown, "back"), "3 key down back"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatRecord(c.r), c.line);

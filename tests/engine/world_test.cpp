@@ -266,7 +266,33 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
         {R"({"scene":"s","objects":[{"name":"x","prefab":"p"}]})", "test.json: object \"x\": key \"prefab\": no prefab \"p\""},
         {R"({"scene":"s","objects":[{"position":[0,0]}]})", "test.json: key \"objects[0]\": object without a \"name\""},
         {R"({"scene": "s", "objects": [ }")", "test.json: not valid JSON"},
+        // Files a fuzzer or a careless hand makes: named, never a crash.
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"ui/next","clip":["a",0,0,1]}}]})",
+         "test.json: object \"x\": key \"sprite.clip\": expected [x, y, w, h]"},
+        {R"({"scene":"x","objects":[1e309]})", "test.json: not valid JSON"},
+        {R"({"scene":"s","objects":[{"name":"x","position":[1e300,0]}]})", "test.json: object \"x\": key \"position\""},
+        {R"({"scene":"s","objects":[{"name":"x","sound":{"clip":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}}]})",
+         "test.json: object \"x\": key \"sound.clip\": \""},
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"../../../etc/passwd"}}]})",
+         "test.json: object \"x\": key \"sprite.picture\": \""},
+        {R"({"scene":"s","objects":[{"name":"x","particles":{"preset":"../Hit1"}}]})",
+         "test.json: object \"x\": key \"particles.preset\": \""},
+        {R"({"scene":"s","prefabs":{"p":{"prefab":"p"}},"objects":[{"name":"x","prefab":"p"}]})",
+         "test.json: object \"x\": key \"prefab\": prefabs name each other in a loop or too deep: p -> p"},
+        {R"({"scene":"s","prefabs":{"a":{"prefab":"b"},"b":{"prefab":"a"}},"objects":[{"name":"x","prefab":"a"}]})",
+         "test.json: object \"x\": key \"prefab\": prefabs name each other in a loop or too deep: a -> b -> a"},
     };
+    std::string deepJson = R"({"scene":"s","objects":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string deepChildren = R"({"name":"leaf"})";
+    for (int i = 0; i < 30; ++i) deepChildren = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + deepChildren + "]}";
+    deepChildren = R"({"scene":"s","objects":[)" + deepChildren + "]}";
+    for (const auto& [text, error] : {std::pair{deepJson, std::string("test.json: nested more than 64 levels deep")},
+                                      std::pair{deepChildren, std::string("test.json: key \"n")}}) {
+        auto r = load(text);
+        ASSERT_FALSE(r.ok);
+        EXPECT_EQ(r.errors[0].rfind(error, 0), 0u) << r.errors[0].substr(0, 200);
+        EXPECT_NE(r.message().find("nested more than"), std::string::npos) << r.message().substr(0, 300);
+    }
     for (const auto& c : cases) {
         auto r = load(c.text);
         EXPECT_FALSE(r.ok) << c.text;

@@ -68,10 +68,15 @@ TEST_P(EveryScene, LoadsCleanAndIsWiredToItsScript) {
     }
 }
 
+// A rig that is pressed as a whole (the knife rig of the wafer game) shows
+// itself through the pictures of its children.
 bool invisible(const Object& o) {
     auto* s = o.get<Sprite>();
     auto* t = o.get<TextMesh>();
-    return (!s || s->color.a <= 0.01f) && (!t || t->color.a <= 0.01f);
+    if ((s && s->color.a > 0.01f) || (t && t->color.a > 0.01f)) return false;
+    for (const Object* c : o.children())
+        if (c->activeSelf() && !invisible(*c)) return false;
+    return true;
 }
 
 // Only what a child can see takes a press: nothing waiting off the view (a

@@ -156,12 +156,11 @@ public:
     void requestLandscape() override {}
     void setPointerVisible(bool on) override;
     bool networkReachable() override { return !offline; }
+    // A store link: the store app on a phone, the store's web page on a desktop.
     void openUrl(const std::string& url) override;
     void quit() override;
 
     bool audioOpen() const { return audio_; }
-    // True for market://details?id=<dotted identifier>.
-    static bool storeLinkAllowed(const std::string& url);
 
 private:
     Mix_Chunk* chunk(const std::string& clip);

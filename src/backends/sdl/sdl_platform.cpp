@@ -1,8 +1,15 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
 #include <dlfcn.h>
 
-#include <regex>
+#include <cstdlib>
+#include <string_view>
 
+#if (defined(__linux__) && !defined(__ANDROID__)) || defined(__FreeBSD__) || defined(__OpenBSD__) || defined(__NetBSD__)
+#define SPRINKLE_XDG_OPEN 1
+#include <unistd.h>
+#endif
+
+#include "base/store_link.h"
 #include "data/assets.h"
 #include "backends/sdl/sdl_backend.h"
 #include "data/log.h"
@@ -130,17 +137,43 @@ void SdlPlatform::pauseAudio(bool paused) {
 
 void SdlPlatform::setPointerVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
 
-bool SdlPlatform::storeLinkAllowed(const std::string& url) {
-    static const std::regex form(R"(market://details\?id=[A-Za-z0-9_]+(\.[A-Za-z0-9_]+)*)");
-    return std::regex_match(url, form);
+#if SPRINKLE_XDG_OPEN
+namespace {
+// Whether a program can be started by name (what SDL_OpenURL runs on Linux and BSD:
+// it cannot tell us itself when the program is missing).
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return false;
+    std::string_view rest = path;
+    while (true) {
+        auto colon = rest.find(':');
+        std::string dir(rest.substr(0, colon));
+        if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
 }
+}  // namespace
+#endif
 
 void SdlPlatform::openUrl(const std::string& url) {
-    if (!storeLinkAllowed(url)) {
-        fault("refused to open link \"" + url + "\": only store pages are opened");
+    // World::openUrl lets only store links through; the identifier is taken from
+    // the link by the same rule, never handed to a shell.
+    auto id = storeIdentifier(url);
+    if (!id) return;
+#if defined(__ANDROID__)
+    const std::string page = url;  // the store app answers market: links
+#else
+    // A desktop has no store app for market: links: the store's web page is the same page.
+    const std::string page = storeWebPage(*id);
+#endif
+#if SPRINKLE_XDG_OPEN
+    if (!onPath("xdg-open")) {
+        note("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
         return;
     }
-    if (SDL_OpenURL(url.c_str()) != 0) note("no store app to open " + url + " (" + SDL_GetError() + ")");
+#endif
+    if (SDL_OpenURL(page.c_str()) != 0) note("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::quit() {

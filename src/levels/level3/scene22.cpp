@@ -1,0 +1,119 @@
+#include "levels/level3/scene22.h"
+
+#include "core/game_manager.h"
+#include "data/log.h"
+
+namespace sprinkle {
+
+void scene22::start() {
+    counter = 0;
+    counter1 = 0;
+    GameManager::Instance().Counter1 = 0;
+    GameManager::Instance().Counter = 0;
+    invoke(&scene22::MoldIn, 0.5f);
+}
+
+void scene22::belt(bool running) { find("layerAn").animator().play(running ? "Belt5" : "BeltIdle5"); }
+
+void scene22::MoldIn() {
+    ++counter;
+    if (counter > kMoulds) {
+        counter = 0;
+        GameManager::Instance().Counter = 0;
+        invoke(&scene22::Step20, 1);
+        return;
+    }
+    GameManager::Instance().Counter = counter;
+    belt(true);
+    find("whoosh").sound().play();
+    tweens().moveTo(mould(), kMouldStop, 1).ease(ease::linear).onComplete([this] { invoke(&scene22::MoldIn2, 0.5f); });
+}
+
+void scene22::MoldIn2() {
+    belt(false);
+    ++counter1;
+    GameManager& g = GameManager::Instance();
+    if (counter1 > kCups) {
+        counter1 = 0;
+        g.Counter1 = 0;
+        invoke(&scene22::MoldOut, 0.25f);
+        return;
+    }
+    g.Counter1 = counter1;
+    // Out of the mould's hold: the cup stays where it is when the mould moves on.
+    Object& c = cup();
+    c.detach();
+    find("Arrow" + std::to_string(counter1)).sprite().show();
+    c.add<s22_Drag1>();
+}
+
+void scene22::Child() {
+    Object& c = cup();
+    Object& burst = find("Hit1");
+    burst.setPosition(c.position());
+    burst.particles().play();
+    find("pop").sound().play();
+    tweens().jumpTo(c, kCupGone, 1.5f, 3, 1).ease(ease::linear).delay(0.15f);
+    invoke(&scene22::MoldIn2, 1.25f);
+}
+
+void scene22::MoldOut() {
+    belt(true);
+    tweens().moveTo(mould(), kMouldGone, 2).ease(ease::linear);
+    invoke(&scene22::MoldIn, 2.25f);
+}
+
+void scene22::beforeStep20() { belt(false); }
+
+std::string s22_Drag1::debugLine(const std::string& name) {
+    for (int m = 1; m <= scene22::kMoulds; ++m)
+        for (int k = 1; k <= scene22::kCups; ++k)
+            if (name == scene22::cupName(m, k))
+                return "Mold " + std::to_string(m) + " .. back" + std::to_string(m) + " " + std::to_string(k) + " debug";
+    return {};
+}
+
+std::string s22_Drag1::ownArrow() const { return "Arrow" + std::to_string(GameManager::Instance().Counter1); }
+
+Sprite* s22_Drag1::childSprite(std::size_t i) const {
+    const auto& kids = object().children();
+    return i < kids.size() ? kids[i]->get<Sprite>() : nullptr;
+}
+
+void s22_Drag1::start() {
+    DragComponent::start();
+    if (Sprite* s = childSprite(0)) sortOrder2 = s->order;
+    if (Sprite* s = childSprite(1)) sortOrder3 = s->order;
+}
+
+void s22_Drag1::restoreChildren() {
+    if (Sprite* s = childSprite(0)) s->order = sortOrder2;
+    if (Sprite* s = childSprite(1)) s->order = sortOrder3;
+}
+
+void s22_Drag1::onPress(const Pointer& p) {
+    DragComponent::onPress(p);
+    if (!draggable(object().name)) return;
+    if (Sprite* s = childSprite(0)) s->order = 98;
+    if (Sprite* s = childSprite(1)) s->order = 99;
+}
+
+void s22_Drag1::onRelease(const Pointer& p) {
+    if (removed()) return;
+    DragComponent::onRelease(p);
+    restoreChildren();
+}
+
+void s22_Drag1::acceptanceTest() {
+    Object& c = object();
+    std::string line = debugLine(c.name);
+    if (line.empty() || !strictlyInside(c.position(), kX0, kX1, kY0, kY1)) return;
+    logLine(line);
+    c.localPosition = kSpot;  // detached: this is its place in the world
+    restoreChildren();
+    accept(&scene22::Child);
+}
+
+SPRINKLE_REGISTER(scene22, s22_Drag1);
+
+}  // namespace sprinkle

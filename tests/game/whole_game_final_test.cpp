@@ -1,0 +1,180 @@
+// The whole game to its end, played by the autoplay player: every level in
+// order, the final screen, and out by home or replay with the store erased.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/scene_list.h"
+#include "core/scene_script.h"
+#include "data/assets.h"
+
+namespace sprinkle {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+    int exitCode = -1;
+    std::vector<json> trace;
+    std::string err;
+
+    std::vector<int> scenes() const {
+        std::vector<int> out;
+        for (auto& j : trace)
+            if (j["type"] == "scene") out.push_back(j["index"]);
+        return out;
+    }
+    std::vector<json> of(const std::string& type) const {
+        std::vector<json> out;
+        for (auto& j : trace)
+            if (j["type"] == type) out.push_back(j);
+        return out;
+    }
+    // Store changes in order: "Level2Lock=1", ..., "erase".
+    std::vector<std::string> storeChanges() const {
+        std::vector<std::string> out;
+        for (auto& j : of("store"))
+            out.push_back(j.contains("action") ? j["action"].get<std::string>()
+                                               : j["key"].get<std::string>() + "=" + std::to_string(j["value"].get<int>()));
+        return out;
+    }
+    // The scene running when the store first changed this way ("Level2Lock=1").
+    int sceneOfChange(const std::string& change) const {
+        int current = -1;
+        for (auto& j : trace) {
+            if (j["type"] == "scene") current = j["index"];
+            if (j["type"] != "store") continue;
+            std::string c = j.contains("action") ? j["action"].get<std::string>()
+                                                 : j["key"].get<std::string>() + "=" + std::to_string(j["value"].get<int>());
+            if (c == change) return current;
+        }
+        return -1;
+    }
+    // The log lines written while the scene of `index` was running, each visit.
+    std::vector<std::string> logsIn(int index) const {
+        std::vector<std::string> out;
+        int current = -1;
+        for (auto& j : trace) {
+            if (j["type"] == "scene") current = j["index"];
+            if (j["type"] == "log" && current == index) out.push_back(j["text"]);
+        }
+        return out;
+    }
+};
+
+// Plays with the autoplay player from the saved keys given (none: a first launch).
+GameRun play(const std::string& args, const std::string& keys = "") {
+    fs::path dir = fs::temp_directory_path() / ("sprinkle-final-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "data");
+    if (!keys.empty()) std::ofstream(dir / "data" / "prefs.json") << R"({"format": 1, "keys": )" << keys << "}";
+    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
+                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
+    GameRun r;
+    int rc = std::system(cmd.c_str());
+    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    std::ifstream in(dir / "t.jsonl");
+    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
+    std::stringstream ss;
+    ss << std::ifstream(dir / "err.txt").rdbuf();
+    r.err = ss.str();
+    fs::remove_all(dir);
+    return r;
+}
+
+bool built(int index) { return fs::exists(Assets::get().scenePath(SceneList::name(index))); }
+
+// Level 4 and the final screen, what both runs end with.
+const std::vector<int> kLevel4 = {2, 1, 17, 18, 19, SceneList::kFinal};
+
+// The final screen: both cakes fed by following the arrows, then one erase and
+// the way out, with nothing opened outside the game and no fault anywhere.
+void endsAtTheFinalScreen(const GameRun& r, int leftTo) {
+    for (auto& f : r.of("fault")) ADD_FAILURE() << f.dump();
+    for (auto& u : r.of("url")) ADD_FAILURE() << "autoplay opened " << u.dump();
+    auto final = r.logsIn(SceneList::kFinal);
+    EXPECT_EQ(final, (std::vector<std::string>{"Cake 1  debug", "Cake 2  debug"}));
+    ASSERT_FALSE(r.storeChanges().empty());
+    EXPECT_EQ(r.storeChanges().back(), "erase");
+    // The erase comes after the final screen starts and before the scene it leaves to.
+    int finalAt = -1, eraseAt = -1, leftAt = -1, i = 0;
+    for (auto& j : r.trace) {
+        if (j["type"] == "scene" && j["index"] == SceneList::kFinal) finalAt = i;
+        if (j["type"] == "store" && j.contains("action")) eraseAt = i;
+        if (j["type"] == "scene" && j["index"] == leftTo && finalAt >= 0) leftAt = i;
+        ++i;
+    }
+    EXPECT_LT(finalAt, eraseAt);
+    EXPECT_LT(eraseAt, leftAt);
+    EXPECT_EQ(r.scenes().back(), leftTo);
+}
+
+class FromLevelFour : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FromLevelFour, TheDeliveryAndTheFinalScreenThenOut) {
+    for (int index : kLevel4)
+        if (!built(index)) GTEST_SKIP() << SceneList::name(index) << " is not built yet";
+    const std::string leave = GetParam();
+    const int leftTo = leave == "home" ? SceneList::kMainMenu : SceneList::kSelection;
+    GameRun r = play("--seconds 600 --levels 4 --leave " + leave, R"({"Level4Lock": 1, "PRIVACY": 1, "ConsentSet": 1})");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> expected = {SceneList::kMainMenu};
+    expected.insert(expected.end(), kLevel4.begin(), kLevel4.end());
+    expected.push_back(leftTo);
+    EXPECT_EQ(r.scenes(), expected);
+    endsAtTheFinalScreen(r, leftTo);
+    // The menu wrote its key at start; the erase is the only change after it.
+    EXPECT_EQ(r.storeChanges(), (std::vector<std::string>{"PRIVACY=1", "erase"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, FromLevelFour, ::testing::Values("home", "replay"));
+
+class FirstLaunch : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FirstLaunch, EveryLevelInOrderThenTheFinalScreenStartsTheGameOver) {
+    for (int index = 3; index < SceneList::kCount; ++index)
+        if (!built(index)) GTEST_SKIP() << SceneList::name(index) << " is not built yet";
+    const std::string leave = GetParam();
+    const int leftTo = leave == "home" ? SceneList::kMainMenu : SceneList::kSelection;
+    GameRun r = play("--seconds 3000 --leave " + leave);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    // Menu, selection, loading, then each level's chain back to the selection,
+    // and the last level into the final screen.
+    const std::vector<int> expected = {0, 2, 1, 3, 4, 2, 1, 5, 6, 7, 9, 10, 13, 14, 16, 2, 1, 12, 8, 11, 15,
+                                       2, 1, 17, 18, 19, SceneList::kFinal, leftTo};
+    EXPECT_EQ(r.scenes(), expected);
+    // Every level scene was finished the shared way: its own message in the log.
+    for (int index = 3; index < SceneList::kFinal; ++index) {
+        const SceneEnding* e = sceneEnding(SceneList::name(index));
+        ASSERT_NE(e, nullptr) << SceneList::name(index);
+        if (!e->message) continue;
+        auto logs = r.logsIn(index);
+        EXPECT_NE(std::find(logs.begin(), logs.end(), e->message), logs.end()) << SceneList::name(index);
+    }
+    // The notice accepted once, the three unlocks as each level ends, and the erase.
+    EXPECT_EQ(r.storeChanges(), (std::vector<std::string>{"PRIVACY=1", "ConsentSet=1", "Level2Lock=1", "Level3Lock=1",
+                                                          "Level4Lock=1", "erase"}));
+    // Each level opens the next as its last scene ends.
+    EXPECT_EQ(r.sceneOfChange("Level2Lock=1"), 4);
+    EXPECT_EQ(r.sceneOfChange("Level3Lock=1"), 16);
+    EXPECT_EQ(r.sceneOfChange("Level4Lock=1"), 15);
+    EXPECT_EQ(r.sceneOfChange("erase"), SceneList::kFinal);
+    endsAtTheFinalScreen(r, leftTo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leave, FirstLaunch, ::testing::Values("home", "replay"));
+
+}  // namespace
+}  // namespace sprinkle
