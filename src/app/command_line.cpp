@@ -108,7 +108,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.get_formatter()->column_width(24);
     app.get_formatter()->label("OPTIONS", "options");
-    app.set_help_flag("-h,--help", "this text");
+    app.set_help_flag("-h,--help", "show this help and stop");
     app.set_version_flag("--version", versionText(), "the version of the game");
     app.footer(
         "Saved progress and the debug log (sprinkle-lane.log) are kept in ~/.local/share/SprinkleLane/sprinkle-lane/\n"
@@ -141,7 +141,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--ad-fail-shows", o.adFailShows, "full-screen test advertisements fail to show");
     app.add_option("--trace", o.trace, "write every observable event as JSON lines")->type_name("FILE");
     app.add_option("--record", o.record, "write the player's input to FILE")->type_name("FILE");
-    app.add_option("--replay", o.replay, "play input from FILE (see docs/replay.md); headless, the run ends with it")
+    app.add_option("--replay", o.replay, "play input recorded with --record from FILE; headless, the run ends with it")
         ->type_name("FILE")
         ->check(readableFile());
     app.add_flag("--autoplay", o.autoplay, "let the game play itself by following its hints");

@@ -29,6 +29,9 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
                  "Start the game from a desktop session, or pass --headless to run it without a window.";
         return false;
     }
+    // The desktop matches the window to its menu entry (org.sprinklelane.game.desktop) by these.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "org.sprinklelane.game", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.sprinklelane.game", 0);
     // Outside a Wayland session the Wayland driver only complains before giving way to X11.
     if (!chosenDriver && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     auto where = [&] {
