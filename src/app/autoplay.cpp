@@ -26,7 +26,7 @@ Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
 
 bool Autoplayer::forbidden(const std::string& m) {
     static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "noticePolicy", "okBtn", "yes", "no",
-                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1"};
+                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1", "LockedCard"};
     return no.count(m) > 0;
 }
 
@@ -121,8 +121,14 @@ void Autoplayer::planTap(Object& o) {
     lastAction_ = world_.time();
 }
 
+Object* Autoplayer::draggedObject() const {
+    for (auto& up : world_.objects())
+        if (up->id() == dragged_ && !up->pendingDestroy()) return up.get();
+    return nullptr;
+}
+
 void Autoplayer::planDrag(Object& o) {
-    dragged_ = &o;
+    dragged_ = o.id();
     dragStart_ = world_.time();
     dragFrom_ = o.position();
     targetKnown_ = false;
@@ -130,7 +136,7 @@ void Autoplayer::planDrag(Object& o) {
 }
 
 void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
-    Object* o = dragged_;
+    Object* o = draggedObject();
     double t = world_.time() - dragStart_;
     if (t == 0) {
         out.push_back({InputEvent::Kind::Down, world_.worldToView(dragFrom_)});
@@ -140,7 +146,7 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
     bool taken = !o || o->pendingDestroy() || !o->get<DragComponent>();
     if (!taken && !world_.pointerHeld()) {
         // The game let go of the finger (an advert took the screen): try again.
-        dragged_ = nullptr;
+        dragged_ = 0;
         idleUntil_ = world_.time() + kThink;
         return;
     }
@@ -158,7 +164,7 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
         Vec3 at = taken ? target : grab;
         out.push_back({InputEvent::Kind::Up, world_.worldToView(at)});
         if (!taken && o) gaveUp_.insert(o->id());
-        dragged_ = nullptr;
+        dragged_ = 0;
         idleUntil_ = world_.time() + kThink;
         return;
     }
@@ -196,7 +202,7 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         recentTaps_.clear();
         seenAt_.clear();
         lastAction_ = world_.time();
-        dragged_ = nullptr;
+        dragged_ = 0;
         gestureActive_ = false;
         idleUntil_ = world_.time() + 0.6;
         if ((world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu) && nextLevel() < 0) {

@@ -47,7 +47,10 @@ private:
     bool gestureActive_ = false;
     bool stopAfterTap_ = false;  // the tap in progress leads to a scene not built yet
     // A drag in progress.
-    Object* dragged_ = nullptr;
+    // The object being dragged, by id: it may be destroyed while held (taken
+    // into a mould, say), and a pointer would then dangle.
+    unsigned long dragged_ = 0;
+    Object* draggedObject() const;
     double dragStart_ = 0;
     Vec3 dragFrom_{}, dragTarget_{};
     bool targetKnown_ = false;

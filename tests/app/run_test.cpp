@@ -1,5 +1,6 @@
 // The game as a program: replays reproduce a run, recordings replay, bad files stop it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 struct RunTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("sprinkle-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+        dir = fs::temp_directory_path() / ("sprinkle-run-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);

@@ -141,4 +141,37 @@ TEST_F(WindowTest, NoSoundDeviceGivesOneLineAndTheGameRunsSilent) {
     EXPECT_NE(read(dir / "data" / "sprinkle-lane.log").find("[sprinkle] sound: "), std::string::npos);  // the details
 }
 
+// Rate on a desktop: the store's web page goes to xdg-open as one argument of
+// its own (never through a shell); with no xdg-open the log says so plainly.
+TEST_F(WindowTest, RateOnADesktopOpensTheStoreWebPageOrSaysItCannot) {
+    const std::string page = "https://play.google.com/store/apps/details?id=org.sprinklelane.game";
+    fs::create_directories(dir / "bin");
+    fs::create_directories(dir / "nothing");
+    // A stand-in opener that writes down each argument it was given on a line.
+    std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
+                                            << (dir / "opened.txt").string() << "'\n";
+    fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
+    // The final screen's rate button, pressed once all three buttons are in.
+    std::ofstream(dir / "press.replay") << "3.8 down -1.53 1.3\n3.9 up -1.53 1.3\n";
+    for (bool opener : {true, false}) {
+        SCOPED_TRACE(opener ? "with xdg-open" : "without");
+        fs::remove_all(dir / "data");
+        std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy timeout 60 env PATH=" +
+                           (dir / (opener ? "bin" : "nothing")).string() + " " + SPRINKLE_EXE + " --offline --data-dir " +
+                           (dir / "data").string() + " --scene 20 --replay " + (dir / "press.replay").string() +
+                           " --seconds 5 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
+        ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+        EXPECT_NE(read(dir / "t.jsonl").find(R"("type":"url","url":"market://details?id=org.sprinklelane.game")"), std::string::npos)
+            << read(dir / "t.jsonl");
+        if (opener) {
+            // The opener runs on its own: give it a moment.
+            for (int i = 0; i < 50 && read(dir / "opened.txt").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(read(dir / "opened.txt"), page + "\n");
+        } else {
+            EXPECT_NE(read(dir / "err.txt").find("the store page cannot be opened on this machine"), std::string::npos)
+                << read(dir / "err.txt");
+        }
+    }
+}
+
 }  // namespace

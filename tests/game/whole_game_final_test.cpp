@@ -15,7 +15,6 @@
 
 #include "core/scene_list.h"
 #include "core/scene_script.h"
-#include "data/assets.h"
 
 namespace sprinkle {
 namespace {
@@ -93,8 +92,6 @@ GameRun play(const std::string& args, const std::string& keys = "") {
     return r;
 }
 
-bool built(int index) { return fs::exists(Assets::get().scenePath(SceneList::name(index))); }
-
 // Level 4 and the final screen, what both runs end with.
 const std::vector<int> kLevel4 = {2, 1, 17, 18, 19, SceneList::kFinal};
 
@@ -123,8 +120,6 @@ void endsAtTheFinalScreen(const GameRun& r, int leftTo) {
 class FromLevelFour : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FromLevelFour, TheDeliveryAndTheFinalScreenThenOut) {
-    for (int index : kLevel4)
-        if (!built(index)) GTEST_SKIP() << SceneList::name(index) << " is not built yet";
     const std::string leave = GetParam();
     const int leftTo = leave == "home" ? SceneList::kMainMenu : SceneList::kSelection;
     GameRun r = play("--seconds 600 --levels 4 --leave " + leave, R"({"Level4Lock": 1, "PRIVACY": 1, "ConsentSet": 1})");
@@ -143,8 +138,6 @@ INSTANTIATE_TEST_SUITE_P(Leave, FromLevelFour, ::testing::Values("home", "replay
 class FirstLaunch : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(FirstLaunch, EveryLevelInOrderThenTheFinalScreenStartsTheGameOver) {
-    for (int index = 3; index < SceneList::kCount; ++index)
-        if (!built(index)) GTEST_SKIP() << SceneList::name(index) << " is not built yet";
     const std::string leave = GetParam();
     const int leftTo = leave == "home" ? SceneList::kMainMenu : SceneList::kSelection;
     GameRun r = play("--seconds 3000 --leave " + leave);

@@ -169,11 +169,11 @@ void SdlPlatform::openUrl(const std::string& url) {
 #endif
 #if SPRINKLE_XDG_OPEN
     if (!onPath("xdg-open")) {
-        note("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
+        notice("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
         return;
     }
 #endif
-    if (SDL_OpenURL(page.c_str()) != 0) note("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(page.c_str()) != 0) notice("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::quit() {
