@@ -54,12 +54,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Sprinkle Lane developers")
 set(CPACK_PACKAGE_CONTACT "The Sprinkle Lane developers <games@sprinklelane.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "children's game: run a little cake shop")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "children's game: run a little cake shop
- A touch-driven game for young children: shop for ingredients, mix, fill the
- moulds, bake, top and pack the cakes, and take them to market, one short scene
- at a time. There is no score, no timer and no way to fail; a bobbing arrow
- always shows what to do next. Test advertisements show where a phone game
- would show real ones; --no-ads leaves them out.")
+set(CPACK_PACKAGE_DESCRIPTION "A touch-driven game for young children: shop for ingredients, mix, fill
+the moulds, bake, top and pack the cakes, and take them to market, one short
+scene at a time. There is no score, no timer and no way to fail; a bobbing
+arrow always shows what to do next. Test advertisements show where a phone
+game would show real ones; --no-ads leaves them out.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
