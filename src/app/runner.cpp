@@ -130,6 +130,7 @@ private:
     HeadlessPlatform headless_;
     Platform* platform_ = &headless_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> settings_;
     std::unique_ptr<ReplaySource> replay_;
     Recorder recorder_;
     std::unique_ptr<Game> game_;
@@ -159,6 +160,9 @@ void Session::openStore() {
     std::filesystem::path dataDir = opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
     store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     traceChanges(*store_);
+    // The grown-ups' sound settings, in a file of their own that erasing the progress leaves alone.
+    settings_ = std::make_unique<Store>(dataDir / "settings.json", [](std::string_view line) { engineError(line); });
+    traceChanges(*settings_, "settings");
 }
 
 std::string Session::openReplayAndRecording() {
@@ -172,7 +176,7 @@ std::string Session::openReplayAndRecording() {
 }
 
 std::string Session::startGame() {
-    game_ = std::make_unique<Game>(*platform_, store_.get());
+    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);

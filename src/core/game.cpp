@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
@@ -11,9 +12,11 @@
 
 namespace sprinkle {
 
-Game::Game(Platform& platform, Store* store) : world_(platform, store) {
+Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform, store) {
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
+    world_.setSettings(settings);
+    ParentSettings::apply(world_);
 }
 
 bool Game::loadScene(int index) {

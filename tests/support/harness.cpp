@@ -30,7 +30,9 @@ Harness::Harness(bool offline) {
     platform_.offline = offline;
     store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
     traceChanges(*store_);
-    game_ = std::make_unique<Game>(platform_, store_.get());
+    settings_ = std::make_unique<Store>(dir_ / "settings.json", [](std::string_view l) { fault(l); });
+    traceChanges(*settings_, "settings");
+    game_ = std::make_unique<Game>(platform_, store_.get(), settings_.get());
     MobAdsNetwork::ensure(world());
     world().step(0);
     faultsAtStart_ = faultCount();

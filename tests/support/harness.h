@@ -35,7 +35,11 @@ public:
     Game& game() { return *game_; }
     World& world() { return game_->world(); }
     Store& store() { return *store_; }
+    Store& settings() { return *settings_; }
     TestPlatform& platform() { return platform_; }
+
+    // The folder of the store files (prefs.json, settings.json).
+    const std::filesystem::path& dataDir() const { return dir_; }
 
     // Loads a scene by index (or a scene file) as the game would.
     bool load(int index);
@@ -79,6 +83,7 @@ private:
     std::filesystem::path dir_;
     TestPlatform platform_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> settings_;
     std::unique_ptr<Game> game_;
     long faultsAtStart_ = 0;
     bool faultsExpected_ = false;
