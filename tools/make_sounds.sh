@@ -215,6 +215,23 @@ make_pop() { # bubbly: two quick bloops
     finish "$TMP/p.wav" pop -3
 }
 
+make_rattle() { # a small padlock shaken: three quick metal clinks
+    local i=0 t
+    for t in 0 0.07 0.15; do
+        gen "$TMP/r$i.wav" synth 0.05 sine "$(awk -v i=$i 'BEGIN{print 2300 + 260 * i}')" sine 3420 \
+            fade l 0.0005 0.05 0.048 gain -4
+        i=$((i + 1))
+    done
+    gen "$TMP/rn.wav" synth 0.012 pinknoise fade l 0.0005 0.012 0.011 highpass 3000
+    mixat "$TMP/r.wav" "$TMP/r0.wav@0" "$TMP/rn.wav@0@0.4" "$TMP/r1.wav@0.07@0.8" "$TMP/r2.wav@0.15@0.6"
+    finish "$TMP/r.wav" rattle -9
+}
+
+make_boop() { # soft, low "not yet": a short falling hum
+    gen "$TMP/bo.wav" synth 0.16 sine 420:300 fade h 0.01 0.16 0.09
+    finish "$TMP/bo.wav" boop -12
+}
+
 make_whoosh() { # band-passed noise, swelling and bending up then down
     gen "$TMP/w.wav" synth 0.5 pinknoise vol 0.5 bandpass 1100 1.2q bandpass 1400 0.8q \
         bend 0.02,700,0.2 0,-900,0.25 fade h 0.22 0.5 0.28
@@ -405,7 +422,7 @@ bass_midi() { # bouncy staccato triangle; tokens are MIDI note numbers
 # ---------------------------------------------------------------- run
 ALL=(goodsound wellsound nicesound coolsound bestsound awesomesound supersound
     funtasticsound didsound niceworksound goodworksound yeee
-    tasksound tasksound1 tasksound2 fixsound click pop whoosh
+    tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop
     machinesound trucksound bgmusic)
 
 declare -A SAY=([goodsound]="Good!" [wellsound]="Well done!" [nicesound]="Nice!"

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/game_manager.h"
 #include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
@@ -50,9 +51,23 @@ bool Game::loadSceneFile(const std::string& path, int index) {
     return true;
 }
 
+bool Game::sceneBuilt(int index) {
+    const char* name = SceneList::name(index);
+    std::error_code ec;
+    return name && std::filesystem::exists(Assets::get().scenePath(name), ec);
+}
+
 void Game::frame(float dt, const std::vector<InputEvent>& events) {
     world_.step(dt, events);
-    if (auto next = world_.takeSceneRequest()) loadScene(*next);
+    auto next = world_.takeSceneRequest();
+    if (!next) return;
+    if (loadScene(*next) || failed() || sceneBuilt(*next)) return;
+    // A scene that is not there yet: never a dead end, back to the levels,
+    // where that level's card says it is coming soon.
+    if (*next != SceneList::kSelection && sceneBuilt(SceneList::kSelection)) {
+        GameManager::Instance().ComingSoon = SceneList::levelOf(*next);
+        loadScene(SceneList::kSelection);
+    }
 }
 
 }  // namespace sprinkle

@@ -24,6 +24,7 @@ public:
     // One frame, then the scene switch it asked for.
     void frame(float dt, const std::vector<InputEvent>& events = {});
 
+    static bool sceneBuilt(int index);
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     int sceneIndex() const { return world_.sceneIndex; }

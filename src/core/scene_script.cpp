@@ -1,6 +1,7 @@
 #include "core/scene_script.h"
 
 #include "core/advert_service.h"
+#include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "data/log.h"
 #include "data/store.h"
@@ -79,7 +80,10 @@ void playNext(World& world, std::string_view script) {
     if (step->unlockKey) {
         // Only a locked level (0 or missing) is opened; other values stay as they are.
         Store& s = world.store();
-        if (s.getInt(step->unlockKey) == 0) s.setInt(step->unlockKey, 1);
+        if (s.getInt(step->unlockKey) == 0) {
+            s.setInt(step->unlockKey, 1);
+            GameManager::Instance().JustUnlocked = SceneList::levelOf(world.sceneIndex) + 1;
+        }
     }
     world.requestScene(step->next);
 }

@@ -8,12 +8,17 @@ class selection : public BehaviourOf<selection, SceneScript> {
 public:
     static constexpr const char* kName = "selection";
     static void reflect(Reflect<selection>& r) {
-        SPRINKLE_STEPS(r, PopUp, Button);
+        SPRINKLE_STEPS(r, PopUp, Button, LockedCard, Celebrate);
     }
     void start() override;
     void tick() override;
     void PopUp();
     void Button(int num);
+    void LockedCard(int level);
+    void Celebrate();
+
+private:
+    void comingSoon(int level);
 };
 
 }  // namespace sprinkle

@@ -169,6 +169,18 @@ TEST_F(WindowTest, TheSoundSettingsMuteWhatTheMixerPlays) {
     }
 }
 
+// A machine with no sound card: one plain line, not the sound library's probing,
+// and nothing at all on standard output.
+TEST_F(WindowTest, NoSoundDeviceGivesOneLineAndTheGameRunsSilent) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=alsa ALSA_CARD=sprinkle_no_such_card ";
+    std::string game = env + "timeout 60 " + SPRINKLE_EXE + " --offline --data-dir " + (dir / "data").string() + " --seconds 1 >" +
+                       (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+    EXPECT_EQ(read(dir / "out.txt"), "");
+    EXPECT_EQ(read(dir / "err.txt"), "sprinkle-lane: no sound device found; the game runs silent\n");
+    EXPECT_NE(read(dir / "data" / "sprinkle-lane.log").find("[sprinkle] sound: "), std::string::npos);  // the details
+}
+
 // Rate on a desktop: the store's web page goes to xdg-open as one argument of
 // its own (never through a shell); with no xdg-open the log says so plainly.
 TEST_F(WindowTest, RateOnADesktopOpensTheStoreWebPageOrSaysItCannot) {

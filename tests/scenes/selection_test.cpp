@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 #include "core/game_manager.h"
+#include "data/assets.h"
 #include "screens/loading.h"
 #include "support/harness.h"
 
@@ -183,6 +187,93 @@ TEST_F(Loading, ChoiceOutsideTheFourLevelsStaysWithAFullBar) {
         EXPECT_EQ(h.adCalls(), (Strings{"showBanner", "HideBanner", "ShowInterstitial"}));
         EXPECT_EQ(h.faults(), 0);
     }
+}
+
+}  // namespace
+}  // namespace sprinkle
+
+namespace sprinkle {
+namespace {
+
+// A locked card answers a tap: a wiggle and its padlock's rattle, nothing else.
+TEST(SelectionAnswers, ALockedCardWigglesAndRattlesAndOpensNothing) {
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(2));
+    h.seconds(1.2);
+    const auto before = h.store().all();
+    h.tap("lock2");  // level 3's padlock
+    h.frames(4);
+    Object* card = h.obj("Button3");
+    EXPECT_GT(std::fabs(card->localRotation.z), 1.f) << "it wiggles";
+    auto sounds = h.trace("sound");
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back()["name"], "rattle");
+    h.seconds(0.6);
+    EXPECT_NEAR(card->localRotation.z, 0, 1e-3) << "and comes to rest";
+    EXPECT_EQ(h.store().all(), before);
+    EXPECT_EQ(h.scenes(), (std::vector<int>{2}));
+    // An open card's padlock is gone and takes nothing.
+    h.store().setInt("Level3Lock", 1);
+    ASSERT_TRUE(h.load(2));
+    h.frames(2);
+    EXPECT_FALSE(h.obj("lock2")->collider().enabled);
+}
+
+// A level just opened is celebrated on the selection once: the card pops with
+// a cheer and a burst; the next visit is quiet.
+TEST(SelectionAnswers, ANewlyOpenedLevelPopsOnce) {
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(4));  // the checkout, whose play opens level 2
+    h.world().sendMessage(*h.obj("scene2"), "play");
+    h.frames(2);
+    ASSERT_EQ(h.world().sceneIndex, 2);
+    h.seconds(1.0);
+    EXPECT_GT(h.obj("Button2")->localScale.x, 1.05f) << "it pops";
+    auto cheers = [&] {
+        int n = 0;
+        for (auto& s : h.trace("sound")) n += s["name"] == "yeee";
+        return n;
+    };
+    EXPECT_EQ(cheers(), 1);
+    h.seconds(1.0);
+    EXPECT_NEAR(h.obj("Button2")->localScale.x, 1, 1e-3);
+    ASSERT_TRUE(h.load(2));
+    h.seconds(2.0);
+    EXPECT_EQ(cheers(), 1) << "only once";
+}
+
+// A scene that is not there is no dead end: the game goes back to the levels and
+// that level's card says it is coming soon (the assets here lack level 2).
+TEST(SelectionAnswers, AMissingSceneLeadsBackToTheLevelsWithComingSoon) {
+    namespace fs = std::filesystem;
+    const fs::path real = Assets::get().root();
+    const fs::path dir = fs::temp_directory_path() / ("sprinkle-soon-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    for (const char* sub : {"sprites", "sounds", "particles"}) fs::create_directory_symlink(real / sub, dir / sub);
+    fs::create_directory_symlink(real / "scenes" / "shared", dir / "scenes" / "shared");
+    for (const char* s : {"mainmenu", "selection", "loading", "scene1", "scene2"})
+        fs::copy_file(real / "scenes" / (std::string(s) + ".json"), dir / "scenes" / (std::string(s) + ".json"));
+    Assets::get().setRoot(dir);
+    {
+        Harness h;
+        h.store().setInt("PRIVACY", 1);
+        h.store().setInt("Level2Lock", 1);
+        ASSERT_TRUE(h.load(2));
+        h.frames(2);
+        // Level 2's first scene is missing: its card says so and takes no press.
+        EXPECT_FALSE(h.obj("Button2")->button().enabled);
+        EXPECT_GT(h.obj("soon2")->text().color.a, 0.5f);
+        // A request for a missing scene comes back to the selection.
+        h.world().requestScene(5);
+        h.frames(2);
+        EXPECT_EQ(h.world().sceneIndex, 2);
+        EXPECT_FALSE(h.trace("missing-scene").empty());
+    }
+    Assets::get().setRoot(real);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -18,6 +18,13 @@ const bool kAssetsFound = [] {
     return true;
 }();
 
+std::vector<int> builtScenes() {
+    std::vector<int> out;
+    for (int index = 0; index < SceneList::kCount; ++index)
+        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
+    return out;
+}
+
 Harness::Harness(bool offline) {
     static std::atomic<int> counter{0};
     dir_ = std::filesystem::temp_directory_path() /

@@ -95,6 +95,9 @@ private:
     bool faultsExpected_ = false;
 };
 
+// Every scene index whose file exists (the scene list as far as it is built).
+std::vector<int> builtScenes();
+
 // A scene test: a harness with the scene of `index` loaded, failing on any fault.
 class SceneTest : public ::testing::Test {
 protected:

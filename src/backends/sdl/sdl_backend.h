@@ -147,6 +147,8 @@ class SdlPlatform : public Platform {
 public:
     SdlPlatform();
     ~SdlPlatform() override;
+    // After the window: a run that cannot open one never touches the sound device.
+    void openAudio();
     void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) override;
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
@@ -183,7 +185,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // False with error() saying why and what to do.
     bool open(int w = 1280, int h = 720, bool fullscreen = false);
+    const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
     void poll(std::vector<InputEvent>& out, World& world);
     void render(World& world);
@@ -202,6 +206,7 @@ public:
 
 private:
     void setFocus(bool on, World& world);
+    std::string error_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::unique_ptr<Renderer2D> r2d_;

@@ -1,4 +1,6 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -14,17 +16,40 @@
 
 namespace sprinkle {
 
-SdlPlatform::SdlPlatform() {
+namespace {
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card ALSA prints a screenful while SDL probes it. SDL opens the
+// same library, so a silent handler set on it here holds for SDL's use too.
+void quietAlsa() {
+    static void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsa);
+}
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+void SdlPlatform::openAudio() {
+    if (audio_) return;
+    quietAlsa();
+    auto silent = [](const std::string& why) {
+        notice("no sound device found; the game runs silent");
+        note("sound: " + why);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        note(std::string("no audio device (") + SDL_GetError() + "); the game stays silent");
+        silent(SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        note(std::string("no audio device (") + Mix_GetError() + "); the game stays silent");
+        silent(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
     Mix_AllocateChannels(kChannels);
     // Channel 0 is the tune's own; effects never take it.
     Mix_ReserveChannels(1);
@@ -158,11 +183,11 @@ void SdlPlatform::openUrl(const std::string& url) {
 #endif
 #if SPRINKLE_XDG_OPEN
     if (!onPath("xdg-open")) {
-        note("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
+        notice("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
         return;
     }
 #endif
-    if (SDL_OpenURL(page.c_str()) != 0) note("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(page.c_str()) != 0) notice("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::quit() {
