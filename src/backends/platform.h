@@ -18,7 +18,8 @@ public:
     // traced), only not heard. A backend applies it to what is playing and to
     // what starts later; this base only remembers it.
     virtual void setMuted(bool music, bool effects) { musicMuted = music, effectsMuted = effects; }
-    // The volume a sound is really played at, after the mute.
+    // The volume a sound is really played at, after the mute: every way a backend
+    // plays sound (channels, a streamed tune) takes its volume through this.
     float audibleVolume(float volume, bool music) const { return (music ? musicMuted : effectsMuted) ? 0.f : volume; }
 
     virtual void requestLandscape() {}

@@ -18,6 +18,7 @@
 #include "core/parent_settings.h"
 #include "core/parental_gate.h"
 #include "core/scene_list.h"
+#include "data/assets.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -203,6 +204,39 @@ TEST(Gate, WhileOpenTheScreenBeneathTakesNoTouch) {
         h.tap("replay");
         EXPECT_EQ(h.scenes(), (std::vector<int>{SceneList::kFinal}));
         EXPECT_TRUE(h.store().hasKey("PRIVACY")) << "nothing was erased";
+    }
+}
+
+// Every button of every scene, pressed once on a freshly loaded scene (whether it
+// is live yet or not): none opens a link by itself. A link needs the gate.
+TEST(Gate, NoButtonOfAnySceneOpensALinkWithoutTheGate) {
+    for (int index = 0; index < SceneList::kCount; ++index) {
+        if (!fs::exists(Assets::get().scenePath(SceneList::name(index)))) continue;
+        SCOPED_TRACE(SceneList::name(index));
+        Harness h;
+        h.expectFaults();  // steps called out of their order may miss objects
+        h.store().setInt("PRIVACY", 1);
+        ASSERT_TRUE(h.load(index));
+        struct Press {
+            std::string target, method;
+            bool hasArg;
+            int arg;
+        };
+        std::vector<Press> presses;
+        for (auto& o : h.world().objects())
+            if (auto* b = o->get<Button>(); b && !b->method.empty())
+                presses.push_back({b->target.empty() ? h.world().sceneName : b->target, b->method, b->hasArg, b->arg});
+        for (const Press& p : presses) {
+            ASSERT_TRUE(h.load(index));
+            h.frames(2);
+            Object* target = h.world().findAny(p.target);
+            if (!target) continue;
+            h.world().sendMessage(*target, p.method, p.hasArg ? std::optional<int>(p.arg) : std::nullopt);
+            h.frames(3);
+            EXPECT_TRUE(h.trace("url").empty()) << p.target << "." << p.method << " opened a link at once";
+            EXPECT_TRUE(h.platform().urls.empty());
+            if (!h.trace("url").empty()) break;
+        }
     }
 }
 
