@@ -44,6 +44,9 @@ void ParentalGate::open(std::function<void()> passed) {
     open_ = true;
     failing_ = false;
     if (panel) panel->setActive(true);
+    // A key may have closed the gate half-way through its press.
+    for (int d = 1; d <= 9; ++d)
+        if (Object* key = world().findAny("gateKey" + std::to_string(d))) key->localScale = {1, 1, 1};
     if (prompt) prompt->text().text = "Tap " + word(answer_[0]) + ",\nthen " + word(answer_[1]) + ",\nthen " + word(answer_[2]);
     showProgress();
     Trace::get().event("gate", {{"action", "open"}, {"answer", answer_}});
@@ -56,6 +59,13 @@ void ParentalGate::showProgress() {
 
 void ParentalGate::GateKey(int digit) {
     if (!open_ || failing_) return;
+    // The key gives under the finger, right or wrong.
+    if (Object* key = world().tryFind("gateKey" + std::to_string(digit))) {
+        auto& tw = world().tweens();
+        tw.scaleTo(*key, {0.88f, 0.88f, 1}, 0.06f).ease(ease::linear).onComplete([key, &tw] {
+            tw.scaleTo(*key, {1, 1, 1}, 0.12f).ease(ease::outBack);
+        });
+    }
     if (digit == answer_[got_]) {
         ++got_;
         showProgress();

@@ -175,6 +175,7 @@ private:
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
     float volume_[kChannels] = {};  // each source's own volume, kept for unmuting
+    bool music_[kChannels] = {};    // whether the channel plays the tune (the music mute) or an effect
 };
 
 // The window, its renderer and the input that comes through it.

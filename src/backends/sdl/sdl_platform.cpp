@@ -110,13 +110,14 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     channelOf_[key] = ch;
     startedAt_[ch] = SDL_GetTicks();
     volume_[ch] = volume;
+    music_[ch] = music;
     applyVolume(ch);
     if (paused_) Mix_Pause(ch);
 }
 
 // The source's own volume, unless the grown-ups muted its kind.
 void SdlPlatform::applyVolume(int ch) {
-    float v = audibleVolume(volume_[ch], ch == kMusicChannel);
+    float v = audibleVolume(volume_[ch], music_[ch]);
     Mix_Volume(ch, int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
 }
 
