@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_run.h"
+
 #include "core/scene_list.h"
 #include "data/assets.h"
 
@@ -19,56 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using LevelRun = sprinkle::test::GameRun;
 
-struct LevelRun {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string err;
+LevelRun playWithStore(const json& keys, const std::string& args) { return sprinkle::test::playGame(args, keys.dump()); }
 
-    std::vector<json> of(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& j : trace)
-            if (j["type"] == type) out.push_back(j);
-        return out;
-    }
-    std::vector<int> scenes() const {
-        std::vector<int> out;
-        for (auto& j : of("scene")) out.push_back(j["index"]);
-        return out;
-    }
-    // Game time at which scene `index` started (-1 if it never did).
-    double sceneStart(int index) const {
-        for (auto& j : of("scene"))
-            if (j["index"] == index) return j["t"];
-        return -1;
-    }
-    std::vector<std::string> logs() const {
-        std::vector<std::string> out;
-        for (auto& j : of("log")) out.push_back(j["text"]);
-        return out;
-    }
-};
 
-// Plays with a store written before the start; `keys` become its keys.
-LevelRun playWithStore(const json& keys, const std::string& args) {
-    fs::path dir = fs::temp_directory_path() / ("sprinkle-level2-" + std::to_string(::getpid()) + "-" +
-                                                std::string("run"));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.json") << json{{"format", 1}, {"keys", keys}}.dump();
-    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
-                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
-    LevelRun r;
-    int rc = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
-    std::stringstream ss;
-    ss << std::ifstream(dir / "err.txt").rdbuf();
-    r.err = ss.str();
-    fs::remove_all(dir);
-    return r;
-}
 
 const std::vector<int> kLevel2 = {5, 6, 7, 9, 10, 13, 14, 16};
 

@@ -147,10 +147,13 @@ class SdlPlatform : public Platform {
 public:
     SdlPlatform();
     ~SdlPlatform() override;
+    // After the window: a run that cannot open one never touches the sound device.
+    void openAudio();
     void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) override;
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
     void pauseAudio(bool paused) override;
+    void setMuted(bool music, bool effects) override;
     void requestLandscape() override {}
     void setPointerVisible(bool on) override;
     bool networkReachable() override { return !offline; }
@@ -162,6 +165,7 @@ public:
 
 private:
     Mix_Chunk* chunk(const std::string& clip);
+    void applyVolume(int ch);
     bool audio_ = false;
     bool paused_ = false;
     static constexpr int kChannels = 32;
@@ -170,6 +174,8 @@ private:
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
+    float volume_[kChannels] = {};  // each source's own volume, kept for unmuting
+    bool music_[kChannels] = {};    // whether the channel plays the tune (the music mute) or an effect
 };
 
 // The window, its renderer and the input that comes through it.
@@ -180,7 +186,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // False with error() saying why and what to do.
     bool open(int w = 1280, int h = 720, bool fullscreen = false);
+    const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
     void poll(std::vector<InputEvent>& out, World& world);
     void render(World& world);
@@ -199,6 +207,7 @@ public:
 
 private:
     void setFocus(bool on, World& world);
+    std::string error_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::unique_ptr<Renderer2D> r2d_;

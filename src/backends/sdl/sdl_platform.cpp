@@ -1,4 +1,6 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -14,17 +16,40 @@
 
 namespace sprinkle {
 
-SdlPlatform::SdlPlatform() {
+namespace {
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card ALSA prints a screenful while SDL probes it. SDL opens the
+// same library, so a silent handler set on it here holds for SDL's use too.
+void quietAlsa() {
+    static void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsa);
+}
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+void SdlPlatform::openAudio() {
+    if (audio_) return;
+    quietAlsa();
+    auto silent = [](const std::string& why) {
+        notice("no sound device found; the game runs silent");
+        note("sound: " + why);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        note(std::string("no audio device (") + SDL_GetError() + "); the game stays silent");
+        silent(SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        note(std::string("no audio device (") + Mix_GetError() + "); the game stays silent");
+        silent(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
     Mix_AllocateChannels(kChannels);
     // Channel 0 is the tune's own; effects never take it.
     Mix_ReserveChannels(1);
@@ -84,8 +109,23 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     owner_[ch] = key;
     channelOf_[key] = ch;
     startedAt_[ch] = SDL_GetTicks();
-    Mix_Volume(ch, int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    volume_[ch] = volume;
+    music_[ch] = music;
+    applyVolume(ch);
     if (paused_) Mix_Pause(ch);
+}
+
+// The source's own volume, unless the grown-ups muted its kind.
+void SdlPlatform::applyVolume(int ch) {
+    float v = audibleVolume(volume_[ch], music_[ch]);
+    Mix_Volume(ch, int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlPlatform::setMuted(bool music, bool effects) {
+    Platform::setMuted(music, effects);
+    if (!audio_) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owner_[ch]) applyVolume(ch);
 }
 
 void SdlPlatform::stopSound(const void* key) {
@@ -144,11 +184,11 @@ void SdlPlatform::openUrl(const std::string& url) {
 #endif
 #if SPRINKLE_XDG_OPEN
     if (!onPath("xdg-open")) {
-        note("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
+        notice("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
         return;
     }
 #endif
-    if (SDL_OpenURL(page.c_str()) != 0) note("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(page.c_str()) != 0) notice("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::quit() {
