@@ -5,11 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
-<<<<<<< HEAD
 #include "core/feedback.h"
-=======
 #include "core/parent_settings.h"
->>>>>>> main
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
@@ -17,12 +14,8 @@
 
 namespace sprinkle {
 
-<<<<<<< HEAD
-Game::Game(Platform& platform, Store* store) : world_(platform, store) {
-    world_.onUnansweredPress = [this](Object* hit, Vec3 at) { answerNotYet(world_, hit, at); };
-=======
 Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform, store) {
->>>>>>> main
+    world_.onUnansweredPress = [this](Object* hit, Vec3 at) { answerNotYet(world_, hit, at); };
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
     world_.setSettings(settings);
