@@ -26,7 +26,10 @@ Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
 
 bool Autoplayer::forbidden(const std::string& m) {
     static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "noticePolicy", "okBtn", "yes", "no",
-                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1", "LockedCard"};
+                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1", "LockedCard",
+                                             // the parental gate and the grown-ups corner are for grown-ups
+                                             "grownUps", "GateKey", "GateClose", "MusicToggle", "EffectsToggle",
+                                             "AdvertsToggle", "StartOver", "StartOverYes", "StartOverNo", "CornerClose"};
     return no.count(m) > 0;
 }
 

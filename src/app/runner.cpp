@@ -132,6 +132,7 @@ private:
     HeadlessPlatform headless_;
     Platform* platform_ = &headless_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> settings_;
     std::unique_ptr<ReplaySource> replay_;
     Recorder recorder_;
     std::unique_ptr<Game> game_;
@@ -182,6 +183,9 @@ void Session::openStore() {
     std::filesystem::path dataDir = this->dataDir();
     store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     traceChanges(*store_);
+    // The grown-ups' sound settings, in a file of their own that erasing the progress leaves alone.
+    settings_ = std::make_unique<Store>(dataDir / "settings.json", [](std::string_view line) { engineError(line); });
+    traceChanges(*settings_, "settings");
 }
 
 std::string Session::openReplayAndRecording() {
@@ -195,7 +199,7 @@ std::string Session::openReplayAndRecording() {
 }
 
 std::string Session::startGame() {
-    game_ = std::make_unique<Game>(*platform_, store_.get());
+    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);

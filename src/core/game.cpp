@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
+#include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
@@ -12,9 +13,11 @@
 
 namespace sprinkle {
 
-Game::Game(Platform& platform, Store* store) : world_(platform, store) {
+Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform, store) {
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
+    world_.setSettings(settings);
+    ParentSettings::apply(world_);
 }
 
 bool Game::loadScene(int index) {

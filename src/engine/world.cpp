@@ -60,6 +60,12 @@ Store& World::store() {
     return *memoryStore_;
 }
 
+Store& World::settings() {
+    if (settings_) return *settings_;
+    if (!memorySettings_) memorySettings_ = std::make_unique<Store>(std::filesystem::path{});
+    return *memorySettings_;
+}
+
 // ---------------------------------------------------------------- objects
 
 Object& World::create(std::string name, Object* parent) {

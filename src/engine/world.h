@@ -84,6 +84,10 @@ public:
     Store& store();
     bool hasStore() const { return store_ != nullptr; }
     void setStore(Store* s) { store_ = s; }
+    // The grown-ups' settings (music, effects): a second store beside the
+    // progress, so that erasing the progress leaves them alone.
+    Store& settings();
+    void setSettings(Store* s) { settings_ = s; }
     Random& random() { return random_; }
 
     // Time.
@@ -159,6 +163,8 @@ private:
     Platform& platform_;
     Store* store_;
     std::unique_ptr<Store> memoryStore_;  // when given none: kept in memory only
+    Store* settings_ = nullptr;
+    std::unique_ptr<Store> memorySettings_;
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<KeyedTweenEngine> keyed_;
     Random random_;

@@ -142,7 +142,13 @@ TEST_F(ProgramTest, AHeadlessReplayWithoutALimitEndsWhenTheReplayIsDone) {
 
 TEST_F(ProgramTest, AnEndlessOrHugeReplayIsRefusedWithoutEatingMemory) {
     // Under a 1 GB address-space limit reading /dev/zero whole fails by running out instead.
-    ASSERT_EQ(runRaw("ulimit -v 1000000;", "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
+    // (AddressSanitizer reserves far more address space than that for itself.)
+#if defined(__SANITIZE_ADDRESS__)
+    const char* limit = "";
+#else
+    const char* limit = "ulimit -v 1000000;";
+#endif
+    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
     EXPECT_NE(read(dir / "err.txt").find("/dev/zero: over 16 MB, too big for a replay file"), std::string::npos)
         << read(dir / "err.txt");
     EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30), 2);

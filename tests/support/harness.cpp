@@ -6,6 +6,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/effects.h"
+#include "core/parental_gate.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 
@@ -30,6 +31,15 @@ Harness::Harness(bool offline) {
            ("sprinkle-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    setUp(offline);
+}
+
+Harness::Harness(bool offline, std::filesystem::path dataDir) : dir_(std::move(dataDir)), ownsDir_(false) {
+    std::filesystem::create_directories(dir_);
+    setUp(offline);
+}
+
+void Harness::setUp(bool offline) {
     setLogQuiet(true);
     Trace::get().clear();
     Trace::get().captureInMemory(true);
@@ -37,7 +47,9 @@ Harness::Harness(bool offline) {
     platform_.offline = offline;
     store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
     traceChanges(*store_);
-    game_ = std::make_unique<Game>(platform_, store_.get());
+    settings_ = std::make_unique<Store>(dir_ / "settings.json", [](std::string_view l) { fault(l); });
+    traceChanges(*settings_, "settings");
+    game_ = std::make_unique<Game>(platform_, store_.get(), settings_.get());
     MobAdsNetwork::ensure(world());
     world().step(0);
     faultsAtStart_ = faultCount();
@@ -53,7 +65,7 @@ Harness::~Harness() {
     BgSoundController::instance = nullptr;
     Trace::get().captureInMemory(false);
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (ownsDir_) std::filesystem::remove_all(dir_, ec);
 }
 
 bool Harness::load(int index) { return game_->loadScene(index); }
@@ -98,6 +110,14 @@ void Harness::drag(const std::string& name, Vec3 to, int steps, int hold, bool r
 
 void Harness::back(bool isDown) {
     frames(1, {{isDown ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {}}});
+}
+
+bool Harness::passGate() {
+    Object* o = world().findAny(ParentalGate::kObject);
+    auto* gate = o ? o->get<ParentalGate>() : nullptr;
+    if (!gate || !gate->isOpen()) return false;
+    for (int digit : gate->answer()) tap("gateKey" + std::to_string(digit));
+    return true;
 }
 
 std::vector<nlohmann::json> Harness::trace(const std::string& type) const {

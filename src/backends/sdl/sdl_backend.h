@@ -153,6 +153,7 @@ public:
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
     void pauseAudio(bool paused) override;
+    void setMuted(bool music, bool effects) override;
     void requestLandscape() override {}
     void setPointerVisible(bool on) override;
     bool networkReachable() override { return !offline; }
@@ -164,6 +165,7 @@ public:
 
 private:
     Mix_Chunk* chunk(const std::string& clip);
+    void applyVolume(int ch);
     bool audio_ = false;
     bool paused_ = false;
     static constexpr int kChannels = 32;
@@ -172,6 +174,8 @@ private:
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
+    float volume_[kChannels] = {};  // each source's own volume, kept for unmuting
+    bool music_[kChannels] = {};    // whether the channel plays the tune (the music mute) or an effect
 };
 
 // The window, its renderer and the input that comes through it.

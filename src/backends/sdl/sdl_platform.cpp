@@ -109,8 +109,23 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     owner_[ch] = key;
     channelOf_[key] = ch;
     startedAt_[ch] = SDL_GetTicks();
-    Mix_Volume(ch, int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    volume_[ch] = volume;
+    music_[ch] = music;
+    applyVolume(ch);
     if (paused_) Mix_Pause(ch);
+}
+
+// The source's own volume, unless the grown-ups muted its kind.
+void SdlPlatform::applyVolume(int ch) {
+    float v = audibleVolume(volume_[ch], music_[ch]);
+    Mix_Volume(ch, int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlPlatform::setMuted(bool music, bool effects) {
+    Platform::setMuted(music, effects);
+    if (!audio_) return;
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owner_[ch]) applyVolume(ch);
 }
 
 void SdlPlatform::stopSound(const void* key) {
