@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/drag.h"
+#include "core/grown_ups_only.h"
 #include "engine/ease.h"
 
 namespace sprinkle {
@@ -70,7 +71,7 @@ bool IdleHelp::liveButton(Object& o) {
     if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
     auto* b = o.get<Button>();
     auto* c = o.get<BoxCollider>();
-    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled) return false;
+    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled || grownUpsOnly(b->method)) return false;
     if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) return false;
     if (!inView(o) || world().hitTest(o.position()) != &o) return false;
     // At rest for a moment: a button flying in is not waiting yet.

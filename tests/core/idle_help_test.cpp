@@ -122,6 +122,29 @@ TEST(IdleHelpTest, NothingWhileNothingWaitsOrWhileTheAdvertBreakCovers) {
     EXPECT_NEAR(untilShown(h2, 10), IdleHelp::kIdle, 0.05);
 }
 
+// Never a link out or the parental gate: on the final screen the hand shows the
+// feeding and the ways on, never rate; and nothing while the gate is open.
+TEST(IdleHelpTest, NeverShowsAGrownUpsButtonNorTheGate) {
+    Harness h;
+    ASSERT_TRUE(h.load(SceneList::kFinal));
+    ASSERT_TRUE(h.until([&] { return h.obj("rateUs")->button().enabled; }, 8));
+    // Rate alone is left with the cakes: still never shown.
+    h.obj("replay")->button().enabled = false;
+    h.obj("home")->button().enabled = false;
+    int shown = 0;
+    for (int i = 0; i < int(20 / Harness::kDt); ++i) {
+        h.frames(1);
+        if (!help(h).showing()) continue;
+        ++shown;
+        Object* s = help(h).subject();
+        ASSERT_NE(s, nullptr);
+        ASSERT_NE(s->name, "rateUs");
+    }
+    h.tap("rateUs");
+    ASSERT_TRUE(h.obj("gatePanel")->activeInHierarchy());
+    EXPECT_EQ(untilShown(h, 15), -1) << "the gate is for grown-ups: no hand shows it";
+}
+
 // ---------------------------------------------------------------- it changes nothing
 
 std::vector<std::string> traceLines() { return Trace::get().lines(); }
