@@ -1,26 +1,36 @@
 # Two entry points: `make play` and `make test`. Both install what is missing first.
+# `make package` builds the Debian package (build/sprinkle-lane_*.deb).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
-  libsdl2-ttf-dev nlohmann-json3-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
-  fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils clang libclang-rt-dev
+  libsdl2-ttf-dev nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
+  fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils clang libclang-rt-dev \
+  help2man desktop-file-utils appstream
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Warnings are errors in the test build only (CI runs make test).
 WERROR ?= OFF
 test: WERROR = ON
 
-.PHONY: setup build play test bench screenshots clean sanitize fuzz
+.PHONY: setup configure build play test package bench screenshots clean sanitize fuzz
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game: the tests and benchmarks wait for `make test`.
+play: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sprinkle-lane
 	./$(BUILD)/sprinkle-lane $(ARGS)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/sprinkle-lane_*.deb
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

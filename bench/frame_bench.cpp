@@ -40,7 +40,7 @@ struct Scene {
             o.add<BoxCollider>();
         }
         auto& objs = world.objects();
-        for (int i = 0; i < tweens; ++i) world.tweens().moveTo(*objs[std::size_t(objects - 1 - i)], {3, 3, 0}, 1e6f).ease("Linear");
+        for (int i = 0; i < tweens; ++i) world.tweens().moveTo(*objs[std::size_t(objects - 1 - i)], {3, 3, 0}, 1e6f).ease(ease::linear);
         Object& script = world.create("script");
         script.add<Busy>().keyed = keyed;
         for (int i = 0; i < 5; ++i) world.step(1.f / 60);  // running

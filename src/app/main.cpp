@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         (code == 0 ? std::cout : std::cerr) << message;
         return code;
     }
+    for (auto& line : sprinkle::commandLineWarnings(*options)) std::cerr << "sprinkle-lane: " << line << "\n";
     auto result = sprinkle::runGame(*options);
     if (!result.error.empty()) std::cerr << "sprinkle-lane: " << result.error << "\n";
     return result.exitCode;

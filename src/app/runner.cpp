@@ -107,6 +107,7 @@ public:
     explicit Session(const RunOptions& opt) : opt_(opt) {}
 
     // Each step of the setup returns the error that ends the run, or "".
+    void openLog();
     std::string openPlatform();
     void openStore();
     std::string openReplayAndRecording();
@@ -118,6 +119,7 @@ public:
     void finish(RunResult& result);
 
 private:
+    std::filesystem::path dataDir() const;
     bool limitReached() const;
     bool timeToStop(RunResult& result);
     int framesDue();         // window pacing; -1 once the window is closed
@@ -134,6 +136,7 @@ private:
     HeadlessPlatform headless_;
     Platform* platform_ = &headless_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> settings_;
     std::unique_ptr<ReplaySource> replay_;
     Recorder recorder_;
     std::unique_ptr<Game> game_;
@@ -149,7 +152,12 @@ private:
     double last_ = 0;
     RunStats stats_;
     std::string shownScene_;  // the scene of the last frame, to see switches
+    double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
 };
+
+// A headless replay with no limit of its own runs this long past its last
+// event, so the game's answer to it is in the trace and the screenshot.
+constexpr double kReplayAfterglow = 1.0;
 
 std::string Session::sceneFile(int index) const {
     const char* name = SceneList::name(index);
@@ -185,17 +193,36 @@ std::string Session::openPlatform() {
         setRasterCacheFolder(defaultRasterCacheFolder());
         window_ = makeSdlWindow();
         window_->prepareScenes({opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile});
-        if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) return "cannot open a window (try --headless)";
+        if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) {
+            std::string why = window_->openError();
+            return why.empty() ? "cannot open a window (--headless runs the game without one)" : why;
+        }
         platform_ = &window_->platform();
     }
     platform_->offline = opt_.offline;
     return {};
 }
 
+std::filesystem::path Session::dataDir() const {
+    return opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
+}
+
+// First, so that everything the run notes (the sound device too) is in the log.
+void Session::openLog() {
+    auto dir = dataDir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!openLogFile((dir / kLogFileName).string())) note("cannot write the debug log in " + dir.string());
+    note(versionText() + "; assets in " + Assets::get().root().string() + "; progress in " + dir.string());
+}
+
 void Session::openStore() {
-    std::filesystem::path dataDir = opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
+    std::filesystem::path dataDir = this->dataDir();
     store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     traceChanges(*store_);
+    // The grown-ups' sound settings, in a file of their own that erasing the progress leaves alone.
+    settings_ = std::make_unique<Store>(dataDir / "settings.json", [](std::string_view line) { engineError(line); });
+    traceChanges(*settings_, "settings");
 }
 
 std::string Session::openReplayAndRecording() {
@@ -209,7 +236,7 @@ std::string Session::openReplayAndRecording() {
 }
 
 std::string Session::startGame() {
-    game_ = std::make_unique<Game>(*platform_, store_.get());
+    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);
@@ -246,6 +273,10 @@ bool Session::timeToStop(RunResult& result) {
     if (limitReached()) return true;
     if (opt_.seconds >= 0 && world.time() + heldTime_ >= opt_.seconds - 1e-9) return true;
     if (platform_->quitRequested) return true;
+    bool endsWithReplay = opt_.headless && replay_ && opt_.frames < 0 && opt_.seconds < 0 && !opt_.autoplay;
+    if (endsWithReplay && replayDoneAt_ >= 0 &&
+        double(world.frame() + heldFrames_) * opt_.dt >= replayDoneAt_ + kReplayAfterglow - opt_.dt * 0.5)
+        return true;
     if (game_->failed()) {
         result.exitCode = 2;
         result.error = game_->failure();
@@ -276,7 +307,10 @@ void Session::stepFrame() {
     // From the frame count, not the summed clock; replays count the frames an ad held the game.
     double frameTime = double(world.frame() + heldFrames_ + 1) * opt_.dt;
     if (adSdk_) adSdk_->pump(float(opt_.dt));
-    if (replay_) replay_->take(world, frameTime, opt_.dt, events_);
+    if (replay_) {
+        replay_->take(world, frameTime, opt_.dt, events_);
+        if (replay_->done() && replayDoneAt_ < 0) replayDoneAt_ = frameTime;
+    }
     if (autoplay_) autoplay_->frame(events_);
     recorder_.write(world, frameTime, events_);
     routeToAd();
@@ -323,7 +357,7 @@ void Session::loop(RunResult& result) {
             // A frame is drawn only when the game moved on or the window asks for
             // one: drawing the same picture again between steps only costs time.
             if (steps == 0 && drawn && !window_->takeRedraw()) {
-                window_->sleep(std::clamp(opt_.dt - accumulator_ - 0.0005, 0.0005, 0.004));
+                window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
                 continue;
             }
             window_->render(game_->world());
@@ -349,6 +383,7 @@ void Session::finish(RunResult& result) {
     if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());
     if (!opt_.stats.empty() && !stats_.write(opt_.stats)) fault("could not write the figures to " + opt_.stats);
     Trace::get().close();
+    closeLogFile();
 }
 
 RunResult failure(std::string error) {
@@ -372,12 +407,19 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
 
 RunResult runGame(const RunOptions& opt) {
     setLogQuiet(opt.quiet);
+    setLogVerbose(opt.verbose);
     if (auto error = openAssetsAndTrace(opt); !error.empty()) return failure(error);
     Session session(opt);
-    if (auto error = session.openPlatform(); !error.empty()) return failure(error);
+    session.openLog();
+    auto stop = [](const std::string& error) {
+        note("the run stops: " + error);
+        closeLogFile();
+        return failure(error);
+    };
+    if (auto error = session.openPlatform(); !error.empty()) return stop(error);
     session.openStore();
-    if (auto error = session.openReplayAndRecording(); !error.empty()) return failure(error);
-    if (auto error = session.startGame(); !error.empty()) return failure(error);
+    if (auto error = session.openReplayAndRecording(); !error.empty()) return stop(error);
+    if (auto error = session.startGame(); !error.empty()) return stop(error);
     session.startAutoplay();
     RunResult result;
     session.loop(result);

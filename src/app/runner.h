@@ -26,7 +26,8 @@ struct RunOptions {
     std::vector<std::pair<double, std::string>> shots;     // at game times
     bool fullscreen = false;
     int width = 1280, height = 720;
-    bool quiet = false;
+    bool quiet = false;     // nothing but errors on the terminal
+    bool verbose = false;   // progress lines on stdout, notes on stderr
     std::string assets;     // another assets folder
     std::string argv0;      // how the program was started (finds the assets beside it)
     // Autoplay.
@@ -49,7 +50,14 @@ struct RunResult {
 };
 
 RunResult runGame(const RunOptions& options);
-// Parses argv; on --help or a bad option fills `error`/`help` and returns nullopt.
+// The debug log, beside the saved progress.
+inline constexpr const char* kLogFileName = "sprinkle-lane.log";
+// Parses argv; on --help, --version or a bad option fills `message` and
+// `exitCode` (0, or 2 for a bad command line) and returns nullopt.
 std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode);
+// Lines for standard error about options that parse but cannot do what they seem to.
+std::vector<std::string> commandLineWarnings(const RunOptions& options);
+// "sprinkle-lane X.Y.Z".
+std::string versionText();
 
 }  // namespace sprinkle

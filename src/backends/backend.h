@@ -15,6 +15,8 @@ public:
     virtual ~WindowBackend() = default;
     virtual Platform& platform() = 0;
     virtual bool open(int w, int h, bool fullscreen) = 0;
+    // Why open() failed, and what the user can do about it.
+    virtual std::string openError() const { return {}; }
     // Input since the last call, in view units; quitting and focus are handled here.
     virtual void poll(std::vector<InputEvent>& out, World& world) = 0;
     virtual void render(World& world) = 0;

@@ -14,6 +14,13 @@ public:
     virtual void stopSound(const void* key) {}
     virtual bool soundPlaying(const void* key) { return false; }
     virtual void pauseAudio(bool paused) {}
+    // The grown-ups' choice: muted music or effects are still asked for (and
+    // traced), only not heard. A backend applies it to what is playing and to
+    // what starts later; this base only remembers it.
+    virtual void setMuted(bool music, bool effects) { musicMuted = music, effectsMuted = effects; }
+    // The volume a sound is really played at, after the mute: every way a backend
+    // plays sound (channels, a streamed tune) takes its volume through this.
+    float audibleVolume(float volume, bool music) const { return (music ? musicMuted : effectsMuted) ? 0.f : volume; }
 
     virtual void requestLandscape() {}
     virtual void setMultiTouch(bool on) { multiTouch = on; }
@@ -27,6 +34,8 @@ public:
     bool offline = false;
     bool multiTouch = true;
     bool quitRequested = false;
+    bool musicMuted = false;
+    bool effectsMuted = false;
 };
 
 }  // namespace sprinkle

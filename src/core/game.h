@@ -12,7 +12,9 @@ class Store;
 class Game {
 public:
     // Fails at once (see failed()) when two behaviour classes share a name.
-    Game(Platform& platform, Store* store);
+    // `settings` holds the grown-ups' choices (none: kept in memory); they are
+    // handed to the platform at once.
+    Game(Platform& platform, Store* store, Store* settings = nullptr);
     World& world() { return world_; }
 
     // Replaces the running scene now. A scene whose file does not exist yet is

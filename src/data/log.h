@@ -41,6 +41,13 @@ private:
     long frame_ = 0;
 };
 
+// Where the log's lines go. Every line goes to the debug log file when one is
+// open; progress lines also go to the trace. On the terminal: errors and faults
+// on stderr always, a few notices for the user unless quiet, and with verbose
+// the progress lines on stdout and the notes on stderr too.
+bool openLogFile(const std::string& path);  // truncates; false if it cannot be written
+void closeLogFile();
+
 // Progress lines of the game, exactly as given.
 void logLine(std::string_view text);
 // Asset faults and engine errors, clearly marked in the log and traced as "fault".
@@ -50,9 +57,13 @@ void fault(std::string_view text);
 void engineError(std::string_view text);
 // Engine notes that are neither (start-up, file paths): the log only.
 void note(std::string_view text);
+// One line the user should see on the terminal (the game runs silent): stderr
+// unless quiet, and the log.
+void notice(std::string_view text);
 
 // Counts faults since start; tests fail on any.
 long faultCount();
-void setLogQuiet(bool quiet);  // keeps stdout clean in tests
+void setLogQuiet(bool quiet);      // nothing but errors and faults on the terminal
+void setLogVerbose(bool verbose);  // progress lines on stdout, notes on stderr
 
 }  // namespace sprinkle

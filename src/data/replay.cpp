@@ -140,9 +140,23 @@ ReplayParse loadReplay(const std::filesystem::path& file) {
         r.error = file.string() + ": cannot open the replay file";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseReplay(text.str(), file.string());
+    // Read in pieces up to the limit: a device or a huge file is refused, not swallowed.
+    std::string text;
+    char piece[1 << 16];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, std::size_t(in.gcount()));
+        if (text.size() > kMaxReplayBytes) {
+            ReplayParse r;
+            r.error = file.string() + ": over " + std::to_string(kMaxReplayBytes >> 20) + " MB, too big for a replay file";
+            return r;
+        }
+    }
+    if (in.bad()) {
+        ReplayParse r;
+        r.error = file.string() + ": cannot read the replay file";
+        return r;
+    }
+    return parseReplay(text, file.string());
 }
 
 std::string formatRecord(const InputRecord& r) {

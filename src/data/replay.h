@@ -29,8 +29,10 @@ struct ReplayParse {
 };
 
 ReplayParse parseReplay(std::string_view text, std::string_view fileName);
-// Reads and parses a file; a file that cannot be read is reported in `error` too.
+// Reads and parses a file; a file that cannot be read, or one over
+// kMaxReplayBytes, is reported in `error` too.
 ReplayParse loadReplay(const std::filesystem::path& file);
+inline constexpr std::size_t kMaxReplayBytes = 16u << 20;  // hours of recorded dragging
 
 // One line, no newline. Numbers get at most 4 decimals, so parse(format(r)) == r holds for
 // any record whose numbers have 4 decimals or fewer (which is what recording writes).

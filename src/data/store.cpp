@@ -113,12 +113,12 @@ std::string plainJsonError(const char* msg) {
 
 }  // namespace
 
-void traceChanges(Store& store) {
-    store.onChange = [&store](std::string_view key, std::optional<int> value) {
+void traceChanges(Store& store, std::string type) {
+    store.onChange = [&store, type](std::string_view key, std::optional<int> value) {
         nlohmann::json j = key.empty() ? nlohmann::json{{"action", "erase"}}
                                        : nlohmann::json{{"key", std::string(key)}, {"value", value.value_or(0)}};
         if (!store.lastSaveOk()) j["saved"] = false;
-        Trace::get().event("store", j);
+        Trace::get().event(type, j);
     };
 }
 

@@ -51,8 +51,8 @@ private:
     bool lastSaveOk_ = true;
 };
 
-// Traces every change of `store` ("store" lines); a change that could not be
-// written to disk carries "saved": false.
-void traceChanges(Store& store);
+// Traces every change of `store` ("store" lines, or lines of another `type`);
+// a change that could not be written to disk carries "saved": false.
+void traceChanges(Store& store, std::string type = "store");
 
 }  // namespace sprinkle

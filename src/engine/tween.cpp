@@ -32,18 +32,6 @@ Tween& Tween::ease(EaseFn f) {
     return *this;
 }
 
-Tween& Tween::ease(std::string_view name) {
-    if (EaseFn f = easeByName(name)) {
-        ease_ = f;
-    } else if (engine_) {
-        std::string msg = "tween: unknown ease \"";
-        msg.append(name);
-        msg += '"';
-        engine_->report(msg);
-    }
-    return *this;
-}
-
 Tween& Tween::onComplete(std::function<void()> f) {
     done_ = std::move(f);
     return *this;

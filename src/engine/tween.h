@@ -30,7 +30,6 @@ class Tween {
 public:
     Tween& delay(float seconds);
     Tween& ease(EaseFn f);                 // nullptr keeps the current ease
-    Tween& ease(std::string_view name);    // unknown name: reported, ease unchanged
     Tween& onComplete(std::function<void()> f);
 
 private:

@@ -84,6 +84,10 @@ public:
     Store& store();
     bool hasStore() const { return store_ != nullptr; }
     void setStore(Store* s) { store_ = s; }
+    // The grown-ups' settings (music, effects): a second store beside the
+    // progress, so that erasing the progress leaves them alone.
+    Store& settings();
+    void setSettings(Store* s) { settings_ = s; }
     Random& random() { return random_; }
 
     // Time.
@@ -122,6 +126,8 @@ public:
     bool backWentDown() const { return backDown_; }
     bool backWentUp() const { return backUp_; }
     bool pointerHeld() const { return held_; }
+    // Presses so far, on anything or nothing (a tap may come and go within a frame).
+    long presses() const { return presses_; }
     // Something else took the screen (a full-screen advert): the next frame sees
     // the held pointer released where it was, as if the finger went up.
     void letGo() { if (held_) releasePending_ = true; }
@@ -136,6 +142,9 @@ public:
 
     // Hooks for the observer (autoplay, tests).
     std::function<void(Object&)> onPress;
+    // A press that no enabled button and no behaviour answered, on `hit` (or on
+    // nothing) at a world point: the game answers it with a gentle "not yet".
+    std::function<void(Object* hit, Vec3 at)> onUnansweredPress;
 
     // Internal: called by Object.
     void indexName(Object& o);
@@ -159,6 +168,8 @@ private:
     Platform& platform_;
     Store* store_;
     std::unique_ptr<Store> memoryStore_;  // when given none: kept in memory only
+    Store* settings_ = nullptr;
+    std::unique_ptr<Store> memorySettings_;
     std::unique_ptr<TweenEngine> tweens_;
     std::unique_ptr<KeyedTweenEngine> keyed_;
     Random random_;
@@ -195,6 +206,7 @@ private:
     bool backDown_ = false, backUp_ = false;
     bool backHeld_ = false;  // the back key went down in this scene
     bool held_ = false;
+    long presses_ = 0;
     bool releasePending_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/final.h"
 
+#include "core/parental_gate.h"
 #include "core/scene_list.h"
 #include "data/log.h"
 #include "data/store.h"
@@ -49,7 +50,10 @@ void final::home() {
     loadScene(SceneList::kMainMenu);
 }
 
-void final::rateUs() { world().openUrl("market://details?id=" + rateUsLink); }
+// A link out of the game: only for a grown-up who passes the gate.
+void final::rateUs() {
+    ParentalGate::ask(world(), [this] { world().openUrl("market://details?id=" + rateUsLink); });
+}
 
 void final::CakeDrag1() {
     Object& cake = find("cake1");

@@ -5,8 +5,10 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/game_manager.h"
+#include "core/parental_gate.h"
 #include "data/log.h"
 #include "data/store.h"
+#include "screens/grownups.h"
 
 namespace sprinkle {
 
@@ -43,7 +45,11 @@ void mainmenu::start() {
 }
 
 void mainmenu::tick() {
-    if (world().backWentUp() && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
+    auto* grownups = corner ? corner->get<GrownUpsCorner>() : nullptr;
+    // The gate and the corner lie over the menu: the back key is theirs while they are open.
+    bool overlay = ParentalGate::holdsBack(world()) || (grownups && grownups->isOpen());
+    if (world().backWentUp() && grownups && grownups->isOpen() && !ParentalGate::holdsBack(world())) grownups->back();
+    if (world().backWentUp() && !overlay && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
         // Its buttons answer only once the dialog is in view.
         tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic).onComplete([this] { dialogButtons(true); });
         setButtons(false, false);
@@ -75,7 +81,17 @@ void mainmenu::play() {
     if (auto* a = ads()) a->HideBanner();
 }
 
-void mainmenu::rate() { world().openUrl("market://details?id=" + rateUsLink); }
+// A link out of the game: only for a grown-up who passes the gate.
+void mainmenu::rate() {
+    ParentalGate::ask(world(), [this] { world().openUrl("market://details?id=" + rateUsLink); });
+}
+
+void mainmenu::grownUps() {
+    if (isActive(start_Privacy)) return;
+    ParentalGate::ask(world(), [this] {
+        if (auto* g = corner ? corner->get<GrownUpsCorner>() : nullptr) g->open();
+    });
+}
 
 void mainmenu::privacyBtn() {
     if (isActive(start_Privacy)) return;
@@ -109,6 +125,7 @@ void mainmenu::no() {
     dialogButtons(false);
     tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease(ease::linear).onComplete([this] { ButtonTrue(); });
     find("privacybtn").button().enabled = true;
+    find("grownupsBtn").button().enabled = true;
     if (privacyBtnCheck) privacyBtnCheck->setActive(true);
 }
 
@@ -119,6 +136,7 @@ void mainmenu::ButtonTrue() {
 
 void mainmenu::setButtons(bool privacy, bool playAndRate) {
     find("privacybtn").button().enabled = privacy;
+    find("grownupsBtn").button().enabled = privacy;  // the other small corner button
     find("play").button().enabled = playAndRate;
     find("rate").button().enabled = playAndRate;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Scene 0: the title, play / rate / privacy buttons, the first-launch privacy
-// notice, the exit dialog on the back key, and where advertising starts.
+// notice, the exit dialog on the back key, and where advertising starts. Rate
+// and the grown-ups corner wait behind the parental gate.
 #include <string>
 
 #include "core/scene_script.h"
@@ -13,9 +14,9 @@ public:
     static constexpr const char* PRIVACY = "PRIVACY";
 
     static void reflect(Reflect<mainmenu>& r) {
-        SPRINKLE_STEPS(r, play, rate, privacyBtn, okBtn, PrivacyOk, yes, no, ButtonTrue, noticePolicy);
+        SPRINKLE_STEPS(r, play, rate, privacyBtn, okBtn, PrivacyOk, yes, no, ButtonTrue, noticePolicy, grownUps);
         SPRINKLE_FIELDS(r, start_Privacy, privacy_Policy, privacypolicy, okBtnCheck, privacyBtnCheck,
-                       rateUsLink, exitDim);
+                       rateUsLink, exitDim, corner);
     }
 
     void start() override;
@@ -30,6 +31,7 @@ public:
     void no();
     void ButtonTrue();
     void noticePolicy();
+    void grownUps();  // the small button that leads to the grown-ups corner
     void dialogButtons(bool on);
 
     bool exitboxCheck = true;
@@ -41,6 +43,8 @@ public:
     std::string rateUsLink;
     // Optional shade behind the exit dialog; it follows the dialog's slide.
     Object* exitDim = nullptr;
+    // The object carrying the grown-ups corner (GrownUpsCorner).
+    Object* corner = nullptr;
 
 private:
     static bool isActive(const Object* o) { return o && o->activeInHierarchy(); }

@@ -2,6 +2,7 @@
 // advertisement holds the game until its close button is pressed, a rewarded one
 // pays out at the end of its countdown; and the program with and without ads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -207,7 +208,7 @@ namespace fs = std::filesystem;
 struct AdsRun : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("sprinkle-ads-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::temp_directory_path() / ("sprinkle-ads-" + std::to_string(::getpid()) + "-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

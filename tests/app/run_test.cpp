@@ -1,6 +1,8 @@
 // The game as a program: replays reproduce a run, recordings replay, bad files stop it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,7 @@ namespace fs = std::filesystem;
 struct RunTest : ::testing::Test {
     fs::path dir;
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("sprinkle-run-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+        dir = fs::temp_directory_path() / ("sprinkle-run-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -116,6 +118,77 @@ TEST_F(RunTest, APictureMissingFromTheFileIsNamedWithItsObject) {
         { "name": "Arrow1", "sprite": { "picture": "ui/nope_not_here_either", "alpha": 0 } } ]})";
     EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3"), 2);  // caught when the file loads
     EXPECT_NE(read(dir / "err.txt").find("object \"Arrow1\": key \"sprite.picture\""), std::string::npos) << read(dir / "err.txt");
+}
+
+// Output a user can trust: the run loop, the replay and the display, through the program itself.
+struct ProgramTest : RunTest {
+    // No --headless or --quiet of its own; `env` goes before the program, with a time limit.
+    int runRaw(const std::string& env, const std::string& args, int limitSeconds = 60) {
+        std::string cmd = env + " timeout " + std::to_string(limitSeconds) + " " + SPRINKLE_EXE + " --data-dir " +
+                          (dir / "data").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
+                          (dir / "err.txt").string();
+        int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+};
+
+TEST_F(ProgramTest, AHeadlessReplayWithoutALimitEndsWhenTheReplayIsDone) {
+    std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay";
+    ASSERT_EQ(runRaw("", "--headless --quiet " + kDev + replay + " --trace " + (dir / "t.jsonl").string()), 0)
+        << "timed out or failed: " << read(dir / "err.txt");
+    std::string trace = read(dir / "t.jsonl");
+    EXPECT_NE(trace.find("\" Dev scene done \""), std::string::npos) << trace;  // its last press was played
+}
+
+TEST_F(ProgramTest, AnEndlessOrHugeReplayIsRefusedWithoutEatingMemory) {
+    // Under a 1 GB address-space limit reading /dev/zero whole fails by running out instead.
+    // (AddressSanitizer reserves far more address space than that for itself.)
+#if defined(__SANITIZE_ADDRESS__)
+    const char* limit = "";
+#else
+    const char* limit = "ulimit -v 1000000;";
+#endif
+    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
+    EXPECT_NE(read(dir / "err.txt").find("/dev/zero: over 16 MB, too big for a replay file"), std::string::npos)
+        << read(dir / "err.txt");
+    EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30), 2);
+    EXPECT_NE(read(dir / "err.txt").find("is a folder, not a file"), std::string::npos) << read(dir / "err.txt");
+}
+
+TEST_F(ProgramTest, NonFiniteAndAbsurdValuesStopTheProgramBeforeItRuns) {
+    for (std::string bad : {"--dt nan", "--seconds nan", "--dt 1e-300", "--shot nan=x.png", "--ad-load-delay nan", "--seed 4294967296"}) {
+        EXPECT_EQ(runRaw("", "--headless " + kDev + " " + bad, 30), 2) << bad;
+        std::string err = read(dir / "err.txt");
+        EXPECT_NE(err.find("sprinkle-lane: " + bad.substr(0, bad.find(' ')) + " takes"), std::string::npos) << bad << ": " << err;
+    }
+}
+
+TEST_F(ProgramTest, TheLoadingScreenAloneSaysNoLevelWasChosen) {
+    ASSERT_EQ(runRaw("", "--headless --quiet --scene 1 --frames 5"), 0) << read(dir / "err.txt");
+    EXPECT_NE(read(dir / "err.txt").find("no level was chosen"), std::string::npos) << read(dir / "err.txt");
+}
+
+TEST_F(ProgramTest, NormalPlayPrintsNothingAndTheLogAndTraceCarryTheProgress) {
+    // The main menu logs its advertising lines as it starts.
+    ASSERT_EQ(runRaw("", "--headless --frames 30 --trace " + (dir / "t.jsonl").string()), 0) << read(dir / "err.txt");
+    EXPECT_EQ(read(dir / "out.txt"), "");
+    EXPECT_EQ(read(dir / "err.txt"), "");
+    std::string log = read(dir / "data" / "sprinkle-lane.log");
+    EXPECT_NE(log.find("\nPackage Name IS :org.sprinklelane.game\n"), std::string::npos) << log;
+    EXPECT_NE(read(dir / "t.jsonl").find("\"text\":\"Package Name IS :org.sprinklelane.game\""), std::string::npos);
+
+    ASSERT_EQ(runRaw("", "--headless --frames 30 --verbose"), 0);
+    EXPECT_NE(read(dir / "out.txt").find("Package Name IS :org.sprinklelane.game\n"), std::string::npos) << read(dir / "out.txt");
+    EXPECT_NE(read(dir / "err.txt").find("[sprinkle] sprinkle-lane "), std::string::npos) << read(dir / "err.txt");
+}
+
+TEST_F(ProgramTest, NoDisplayIsAClearErrorNotAnInvisibleRun) {
+    ASSERT_NE(runRaw("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", kDev + " --seconds 3", 30), 0);
+    std::string err = read(dir / "err.txt");
+    EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
+    EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // one line, no library noise
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // server reaches a button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,6 +132,55 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
 }
 
+// The grown-ups' sound settings are really heard (or not): SDL's disk driver
+// writes what the mixer plays to a file. The menu plays its tune and a whoosh on
+// opening; the whoosh is over within a second, the tune goes on.
+TEST_F(WindowTest, TheSoundSettingsMuteWhatTheMixerPlays) {
+    struct Case {
+        const char* name;
+        const char* settings;
+        bool heard, tailHeard;  // anything at all; anything in the last half second
+    };
+    for (Case c : {Case{"all on", nullptr, true, true}, Case{"music off", R"("Music":0)", true, false},
+                   Case{"effects off", R"("Effects":0)", true, true}, Case{"both off", R"("Music":0,"Effects":0)", false, false}}) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "prefs.json") << R"({"format":1,"keys":{"PRIVACY":1,"ConsentSet":1}})";
+        if (c.settings) std::ofstream(dir / "data" / "settings.json") << R"({"format":1,"keys":{)" << c.settings << "}}";
+        fs::remove(dir / "mix.raw");
+        std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + (dir / "mix.raw").string() +
+                           " timeout 60 " + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() +
+                           " --seconds 3 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
+        ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+        // 16-bit stereo at 44100 Hz, as the mixer opens it.
+        std::string raw = read(dir / "mix.raw");
+        ASSERT_GT(raw.size(), 44100u * 4) << read(dir / "err.txt");
+        auto loudest = [&](std::size_t from, std::size_t to) {
+            int peak = 0;
+            for (std::size_t i = from & ~std::size_t(1); i + 1 < to; i += 2)
+                peak = std::max(peak, std::abs(int(int16_t(uint8_t(raw[i]) | uint8_t(raw[i + 1]) << 8))));
+            return peak;
+        };
+        EXPECT_EQ(loudest(0, raw.size()) > 0, c.heard);
+        EXPECT_EQ(loudest(raw.size() - 44100 * 2, raw.size()) > 0, c.tailHeard);
+        // Muted or not, the game still asks for its tune.
+        EXPECT_NE(read(dir / "t.jsonl").find(R"("type":"sound","action":"play","clip":"bgmusic")"), std::string::npos);
+    }
+}
+
+// A machine with no sound card: one plain line, not the sound library's probing,
+// and nothing at all on standard output.
+TEST_F(WindowTest, NoSoundDeviceGivesOneLineAndTheGameRunsSilent) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=alsa ALSA_CARD=sprinkle_no_such_card ";
+    std::string game = env + "timeout 60 " + SPRINKLE_EXE + " --offline --data-dir " + (dir / "data").string() + " --seconds 1 >" +
+                       (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+    ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+    EXPECT_EQ(read(dir / "out.txt"), "");
+    EXPECT_EQ(read(dir / "err.txt"), "sprinkle-lane: no sound device found; the game runs silent\n");
+    EXPECT_NE(read(dir / "data" / "sprinkle-lane.log").find("[sprinkle] sound: "), std::string::npos);  // the details
+}
+
 // Rate on a desktop: the store's web page goes to xdg-open as one argument of
 // its own (never through a shell); with no xdg-open the log says so plainly.
 TEST_F(WindowTest, RateOnADesktopOpensTheStoreWebPageOrSaysItCannot) {
@@ -139,18 +191,41 @@ TEST_F(WindowTest, RateOnADesktopOpensTheStoreWebPageOrSaysItCannot) {
     std::ofstream(dir / "bin" / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '"
                                             << (dir / "opened.txt").string() << "'\n";
     fs::permissions(dir / "bin" / "xdg-open", fs::perms::owner_all);
-    // The final screen's rate button, pressed once all three buttons are in.
+    // The final screen's rate button, pressed once all three buttons are in; then the
+    // parental gate's three keys. The run is the same at the same seed, so a headless
+    // run first tells which keys the gate will ask for.
     std::ofstream(dir / "press.replay") << "3.8 down -1.53 1.3\n3.9 up -1.53 1.3\n";
+    std::string ask = std::string(SPRINKLE_EXE) + " --headless --offline --data-dir " + (dir / "ask").string() + " --scene 20 --replay " +
+                      (dir / "press.replay").string() + " --seconds 4.5 --trace " + (dir / "ask.jsonl").string() + " 2>/dev/null";
+    ASSERT_EQ(std::system(ask.c_str()), 0);
+    std::string asked = read(dir / "ask.jsonl");
+    auto at = asked.find("\"answer\":[");
+    ASSERT_NE(at, std::string::npos) << "the gate did not open: " << asked;
+    EXPECT_EQ(asked.find("\"type\":\"url\""), std::string::npos) << "a url before the gate was passed";
+    int digits[3] = {};
+    ASSERT_EQ(std::sscanf(asked.c_str() + at, "\"answer\":[%d,%d,%d]", &digits[0], &digits[1], &digits[2]), 3);
+    {
+        std::ofstream keys(dir / "press.replay", std::ios::app);
+        double t = 4.6;
+        for (int d : digits) {
+            // gate.json: keys 1 to 9 in rows from the top, x 1.3, 2.5, 3.7 and y 0.75, -0.45, -1.65.
+            double x = 1.3 + 1.2 * ((d - 1) % 3), y = 0.75 - 1.2 * ((d - 1) / 3);
+            keys << t << " down " << x << " " << y << "\n" << t + 0.1 << " up " << x << " " << y << "\n";
+            t += 0.4;
+        }
+    }
     for (bool opener : {true, false}) {
         SCOPED_TRACE(opener ? "with xdg-open" : "without");
         fs::remove_all(dir / "data");
         std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy timeout 60 env PATH=" +
                            (dir / (opener ? "bin" : "nothing")).string() + " " + SPRINKLE_EXE + " --offline --data-dir " +
                            (dir / "data").string() + " --scene 20 --replay " + (dir / "press.replay").string() +
-                           " --seconds 5 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
+                           " --seconds 6.5 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
         ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
-        EXPECT_NE(read(dir / "t.jsonl").find(R"("type":"url","url":"market://details?id=org.sprinklelane.game")"), std::string::npos)
-            << read(dir / "t.jsonl");
+        std::string trace = read(dir / "t.jsonl");
+        auto url = trace.find(R"("type":"url","url":"market://details?id=org.sprinklelane.game")");
+        EXPECT_NE(url, std::string::npos) << trace;
+        EXPECT_LT(trace.find(R"("type":"gate","action":"passed")"), url) << "the url only once the gate was passed";
         if (opener) {
             // The opener runs on its own: give it a moment.
             for (int i = 0; i < 50 && read(dir / "opened.txt").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -51,7 +51,7 @@ TEST_F(TweenTest, LocalMoveAndScaleRunTogetherOnOneObject) {
     plate.localPosition = {10, 0, 0};
     o.setParent(&plate, false);
     tweens.localMoveTo(o, {2, 0, 0}, 1).ease(ease::linear);
-    tweens.scaleTo(o, {3, 3, 1}, 2).ease("Linear");
+    tweens.scaleTo(o, {3, 3, 1}, 2).ease(ease::linear);
     tweens.update(1);
     expectNear(o.localPosition, {2, 0, 0});
     expectNear(o.localScale, {2, 2, 1});
@@ -227,9 +227,10 @@ TEST_F(TweenTest, AHeldBuilderStaysValidWhileManyMoreTweensStart) {
     EXPECT_EQ(done, 1);
 }
 
-TEST_F(TweenTest, UnknownEaseNameIsReportedAndKeepsTheDefault) {
-    tweens.moveTo(o, {4, 0, 0}, 1).ease("OutWobble");
-    EXPECT_EQ(faults.size(), 1u);
+// Code names its eases by function; a name looked up and not found is no ease,
+// and the tween keeps its default.
+TEST_F(TweenTest, AMissingEaseKeepsTheDefault) {
+    tweens.moveTo(o, {4, 0, 0}, 1).ease(easeByName("OutWobble"));
     tweens.update(0.5f);
     expectNear(o.position(), {3, 0, 0});
 }

@@ -13,61 +13,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using sprinkle::test::GameRun;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string err;
+GameRun play(const std::string& args, const json& store) { return sprinkle::test::playGame(args, store.dump()); }
 
-    std::vector<json> of(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& j : trace)
-            if (j["type"] == type) out.push_back(j);
-        return out;
-    }
-    std::vector<int> scenes() const {
-        std::vector<int> out;
-        for (auto& j : of("scene")) out.push_back(j["index"]);
-        return out;
-    }
-    // When a scene started, in game seconds; -1 if it never did.
-    double started(int index) const {
-        for (auto& j : of("scene"))
-            if (j["index"] == index) return j["t"];
-        return -1;
-    }
-    bool logged(const std::string& text) const {
-        for (auto& j : of("log"))
-            if (j["text"] == text) return true;
-        return false;
-    }
-};
 
-// Runs the game headless with the autoplay player, starting from `store` (the
-// keys of a saved store).
-GameRun play(const std::string& args, const json& store) {
-    fs::path dir = fs::temp_directory_path() / ("sprinkle-level2-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.json") << json{{"format", 1}, {"keys", store}}.dump();
-    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
-                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
-    GameRun r;
-    int rc = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
-    std::stringstream ss;
-    ss << std::ifstream(dir / "err.txt").rdbuf();
-    r.err = ss.str();
-    fs::remove_all(dir);
-    return r;
-}
 
 bool built(const char* script) {
     return fs::exists(fs::path(SPRINKLE_TEST_DIR) / ".." / "assets" / "scenes" / (std::string(script) + ".json"));
@@ -106,12 +62,12 @@ TEST(LevelTwoFirstHalf, FromTheLoadingScreenThroughMixingColoursFillingAndTheOve
     std::vector<double> asks;
     for (auto& a : r.of("ad"))
         if (a["call"] == "ShowInterstitial") asks.push_back(a["t"]);
-    const double oven = r.started(9), after = r.started(10);
+    const double oven = r.sceneStart(9), after = r.sceneStart(10);
     std::vector<double> upToTopping;
     for (double t : asks)
         if (after < 0 || t < after) upToTopping.push_back(t);
     ASSERT_EQ(upToTopping.size(), 2u);
-    EXPECT_LT(upToTopping[0], r.started(5) + 0.1);
+    EXPECT_LT(upToTopping[0], r.sceneStart(5) + 0.1);
     EXPECT_NEAR(upToTopping[1] - oven, 3.6, 0.1);
     // Both are shown and closed by the player before the level goes on.
     int shown = 0, closed = 0;

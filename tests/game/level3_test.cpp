@@ -14,48 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using sprinkle::test::GameRun;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string err;
+GameRun play(const std::string& args, const std::string& keys) { return sprinkle::test::playGame(args, keys); }
 
-    std::vector<int> scenes() const {
-        std::vector<int> out;
-        for (auto& j : trace)
-            if (j["type"] == "scene") out.push_back(j["index"]);
-        return out;
-    }
-    std::vector<json> of(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& j : trace)
-            if (j["type"] == type) out.push_back(j);
-        return out;
-    }
-};
 
-GameRun play(const std::string& args, const std::string& keys) {
-    fs::path dir = fs::temp_directory_path() / ("sprinkle-level3-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    std::ofstream(dir / "data" / "prefs.json") << R"({"format": 1, "keys": )" << keys << "}";
-    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
-                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
-    GameRun r;
-    int rc = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
-    std::stringstream ss;
-    ss << std::ifstream(dir / "err.txt").rdbuf();
-    r.err = ss.str();
-    fs::remove_all(dir);
-    return r;
-}
 
 // One run serves every test here: the level takes a few minutes of game time.
 class LevelThree : public ::testing::Test {

@@ -17,14 +17,7 @@ namespace {
 
 using test::Harness;
 
-// Every scene of the list that has a file, by name, so one failing scene does
-// not hide the others.
-std::vector<int> builtScenes() {
-    std::vector<int> out;
-    for (int index = 0; index < SceneList::kCount; ++index)
-        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
-    return out;
-}
+using test::builtScenes;
 
 class Monkey : public ::testing::TestWithParam<int> {};
 

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_run.h"
+
 #include "core/scene_list.h"
 #include "core/scene_script.h"
 
@@ -21,76 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using sprinkle::test::GameRun;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string err;
+GameRun play(const std::string& args, const std::string& keys = "") { return sprinkle::test::playGame(args, keys); }
 
-    std::vector<int> scenes() const {
-        std::vector<int> out;
-        for (auto& j : trace)
-            if (j["type"] == "scene") out.push_back(j["index"]);
-        return out;
-    }
-    std::vector<json> of(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& j : trace)
-            if (j["type"] == type) out.push_back(j);
-        return out;
-    }
-    // Store changes in order: "Level2Lock=1", ..., "erase".
-    std::vector<std::string> storeChanges() const {
-        std::vector<std::string> out;
-        for (auto& j : of("store"))
-            out.push_back(j.contains("action") ? j["action"].get<std::string>()
-                                               : j["key"].get<std::string>() + "=" + std::to_string(j["value"].get<int>()));
-        return out;
-    }
-    // The scene running when the store first changed this way ("Level2Lock=1").
-    int sceneOfChange(const std::string& change) const {
-        int current = -1;
-        for (auto& j : trace) {
-            if (j["type"] == "scene") current = j["index"];
-            if (j["type"] != "store") continue;
-            std::string c = j.contains("action") ? j["action"].get<std::string>()
-                                                 : j["key"].get<std::string>() + "=" + std::to_string(j["value"].get<int>());
-            if (c == change) return current;
-        }
-        return -1;
-    }
-    // The log lines written while the scene of `index` was running, each visit.
-    std::vector<std::string> logsIn(int index) const {
-        std::vector<std::string> out;
-        int current = -1;
-        for (auto& j : trace) {
-            if (j["type"] == "scene") current = j["index"];
-            if (j["type"] == "log" && current == index) out.push_back(j["text"]);
-        }
-        return out;
-    }
-};
 
-// Plays with the autoplay player from the saved keys given (none: a first launch).
-GameRun play(const std::string& args, const std::string& keys = "") {
-    fs::path dir = fs::temp_directory_path() / ("sprinkle-final-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
-    if (!keys.empty()) std::ofstream(dir / "data" / "prefs.json") << R"({"format": 1, "keys": )" << keys << "}";
-    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
-                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
-    GameRun r;
-    int rc = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
-    std::stringstream ss;
-    ss << std::ifstream(dir / "err.txt").rdbuf();
-    r.err = ss.str();
-    fs::remove_all(dir);
-    return r;
-}
 
 // Level 4 and the final screen, what both runs end with.
 const std::vector<int> kLevel4 = {2, 1, 17, 18, 19, SceneList::kFinal};

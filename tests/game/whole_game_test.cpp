@@ -8,64 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/game_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using sprinkle::test::GameRun;
 
-struct GameRun {
-    int exitCode = -1;
-    std::vector<json> trace;
-    std::string err;
+GameRun play(const std::string& args) { return sprinkle::test::playGame(args); }
 
-    std::vector<int> scenes() const {
-        std::vector<int> out;
-        for (auto& j : trace)
-            if (j["type"] == "scene") out.push_back(j["index"]);
-        return out;
-    }
-    // The four operations the scenes call, in order.
-    std::vector<std::string> serviceCalls() const {
-        std::vector<std::string> out;
-        for (auto& j : trace)
-            if (j["type"] == "ad") {
-                std::string c = j["call"];
-                if (c == "InitializeAds" || c == "showBanner" || c == "HideBanner" || c == "ShowInterstitial") out.push_back(c);
-            }
-        return out;
-    }
-    bool logged(const std::string& text) const {
-        for (auto& j : trace)
-            if (j["type"] == "log" && j["text"] == text) return true;
-        return false;
-    }
-    std::vector<json> of(const std::string& type) const {
-        std::vector<json> out;
-        for (auto& j : trace)
-            if (j["type"] == type) out.push_back(j);
-        return out;
-    }
-};
 
-GameRun play(const std::string& args) {
-    fs::path dir = fs::temp_directory_path() / ("sprinkle-game-" + std::to_string(::getpid()) + "-" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --autoplay --data-dir " + (dir / "data").string() +
-                      " --trace " + (dir / "t.jsonl").string() + " " + args + " 2>" + (dir / "err.txt").string();
-    GameRun r;
-    int rc = std::system(cmd.c_str());
-    r.exitCode = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    std::ifstream in(dir / "t.jsonl");
-    for (std::string line; std::getline(in, line);) r.trace.push_back(json::parse(line));
-    std::ifstream e(dir / "err.txt");
-    std::stringstream ss;
-    ss << e.rdbuf();
-    r.err = ss.str();
-    fs::remove_all(dir);
-    return r;
-}
 
 std::vector<int> prefix(std::vector<int> v, std::size_t n) {
     if (v.size() > n) v.resize(n);

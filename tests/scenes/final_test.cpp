@@ -146,6 +146,9 @@ TEST_F(FinalTest, RateOpensTheStorePageAndTheScreenStays) {
     waitForButtons();
     h.tap("rateUs");
     h.frames(2);
+    EXPECT_TRUE(h.platform().urls.empty()) << "not before a grown-up passed the gate";
+    ASSERT_TRUE(h.passGate());
+    h.frames(2);
     EXPECT_EQ(h.platform().urls, (Strings{"market://details?id=org.sprinklelane.game"}));
     ASSERT_EQ(h.trace("url").size(), 1u);
     EXPECT_EQ(h.trace("url")[0]["url"], "market://details?id=org.sprinklelane.game");
@@ -175,6 +178,7 @@ TEST_F(FinalTest, TheSceneStartsTheFeedingAndEachCakeGoesOnlyToItsCharacter) {
 
     // The bunny's cake is the second one: cake1 held over her comes back.
     h.drag("cake1", kBunny);
+    h.slideHome();
     EXPECT_TRUE(o("cake1").has<final_Drag1>());
     EXPECT_TRUE(near(o("cake1").position(), cake1At));
     EXPECT_EQ(o("cake1").sprite().order, order);

@@ -175,6 +175,8 @@ TEST_F(Menu, RateOpensTheStorePageAndStays) {
     open(h);
     call(h, "rate");  // even before the notice is accepted
     h.frames(1);
+    EXPECT_TRUE(h.platform().urls.empty()) << "not before a grown-up passed the gate";
+    ASSERT_TRUE(h.passGate());
     EXPECT_EQ(h.platform().urls, (Strings{"market://details?id=org.sprinklelane.game"}));
     EXPECT_EQ(h.scenes(), (std::vector<int>{0}));
 }

@@ -17,12 +17,7 @@ namespace {
 
 using test::Harness;
 
-std::vector<int> builtScenes() {
-    std::vector<int> out;
-    for (int index = 0; index < SceneList::kCount; ++index)
-        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
-    return out;
-}
+using test::builtScenes;
 
 class EveryScene : public ::testing::TestWithParam<int> {};
 

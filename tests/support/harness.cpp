@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "ads/mob_ads_network.h"
+#include "core/drag.h"
 #include "core/effects.h"
+#include "core/parental_gate.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 
@@ -17,12 +19,28 @@ const bool kAssetsFound = [] {
     return true;
 }();
 
+std::vector<int> builtScenes() {
+    std::vector<int> out;
+    for (int index = 0; index < SceneList::kCount; ++index)
+        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
+    return out;
+}
+
 Harness::Harness(bool offline) {
     static std::atomic<int> counter{0};
     dir_ = std::filesystem::temp_directory_path() /
            ("sprinkle-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
+    setUp(offline);
+}
+
+Harness::Harness(bool offline, std::filesystem::path dataDir) : dir_(std::move(dataDir)), ownsDir_(false) {
+    std::filesystem::create_directories(dir_);
+    setUp(offline);
+}
+
+void Harness::setUp(bool offline) {
     setLogQuiet(true);
     Trace::get().clear();
     Trace::get().captureInMemory(true);
@@ -30,7 +48,9 @@ Harness::Harness(bool offline) {
     platform_.offline = offline;
     store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
     traceChanges(*store_);
-    game_ = std::make_unique<Game>(platform_, store_.get());
+    settings_ = std::make_unique<Store>(dir_ / "settings.json", [](std::string_view l) { fault(l); });
+    traceChanges(*settings_, "settings");
+    game_ = std::make_unique<Game>(platform_, store_.get(), settings_.get());
     MobAdsNetwork::ensure(world());
     world().step(0);
     faultsAtStart_ = faultCount();
@@ -46,7 +66,7 @@ Harness::~Harness() {
     BgSoundController::instance = nullptr;
     Trace::get().captureInMemory(false);
     std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    if (ownsDir_) std::filesystem::remove_all(dir_, ec);
 }
 
 bool Harness::load(int index) { return game_->loadScene(index); }
@@ -89,8 +109,18 @@ void Harness::drag(const std::string& name, Vec3 to, int steps, int hold, bool r
     if (release) up(to);
 }
 
+void Harness::slideHome() { frames(int(DragComponent::kSlideTime / kDt) + 2); }
+
 void Harness::back(bool isDown) {
     frames(1, {{isDown ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {}}});
+}
+
+bool Harness::passGate() {
+    Object* o = world().findAny(ParentalGate::kObject);
+    auto* gate = o ? o->get<ParentalGate>() : nullptr;
+    if (!gate || !gate->isOpen()) return false;
+    for (int digit : gate->answer()) tap("gateKey" + std::to_string(digit));
+    return true;
 }
 
 std::vector<nlohmann::json> Harness::trace(const std::string& type) const {

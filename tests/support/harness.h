@@ -30,12 +30,18 @@ public:
     static constexpr float kDt = 1.0f / 60;
 
     explicit Harness(bool offline = false);
+    // On the store files of an earlier run in `dataDir` (a next launch); the folder is the caller's.
+    Harness(bool offline, std::filesystem::path dataDir);
     ~Harness();
 
     Game& game() { return *game_; }
     World& world() { return game_->world(); }
     Store& store() { return *store_; }
+    Store& settings() { return *settings_; }
     TestPlatform& platform() { return platform_; }
+
+    // The folder of the store files (prefs.json, settings.json).
+    const std::filesystem::path& dataDir() const { return dir_; }
 
     // Loads a scene by index (or a scene file) as the game would.
     bool load(int index);
@@ -62,6 +68,10 @@ public:
     // for `hold` frames; releases unless `release` is false.
     void drag(const std::string& object, Vec3 to, int steps = 10, int hold = 2, bool release = true);
     void back(bool down);
+    // A missed drop slides home over a few frames: runs them.
+    void slideHome();
+    // Taps the three keys that the open parental gate asks for; false when no gate is open.
+    bool passGate();
 
     Object* obj(const std::string& name) { return world().findAny(name); }
 
@@ -76,13 +86,19 @@ public:
     void expectFaults() { faultsExpected_ = true; }
 
 private:
+    void setUp(bool offline);
     std::filesystem::path dir_;
+    bool ownsDir_ = true;
     TestPlatform platform_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> settings_;
     std::unique_ptr<Game> game_;
     long faultsAtStart_ = 0;
     bool faultsExpected_ = false;
 };
+
+// Every scene index whose file exists (the scene list as far as it is built).
+std::vector<int> builtScenes();
 
 // A scene test: a harness with the scene of `index` loaded, failing on any fault.
 class SceneTest : public ::testing::Test {

@@ -421,7 +421,6 @@ void Renderer2D::adopt(RasterPool::Result& r, bool wantSolo, bool wantShared) co
 
 // A picture the frame needs now and has no raster of: made (or waited for) on the spot.
 Renderer2D::Raster Renderer2D::makeNow(Picture& p, int side, int minSide, bool solo) const {
-    ++onTheSpot_;
     int w, h;
     pixelSize(p, side, w, h);
     if (pool_) {
@@ -432,7 +431,6 @@ Renderer2D::Raster Renderer2D::makeNow(Picture& p, int side, int minSide, bool s
             int key = std::max(r.w, r.h);
             adopt(r, solo, !solo);
             ready_.erase(ready_.begin() + long(i));
-            --onTheSpot_;  // nothing was waited for
             auto& cache = solo ? p.solo : p.buckets;
             if (auto it = cache.find(key); it != cache.end()) return it->second;
             return cache.empty() ? Raster{} : cache.rbegin()->second;
@@ -440,7 +438,7 @@ Renderer2D::Raster Renderer2D::makeNow(Picture& p, int side, int minSide, bool s
         int pw, ph;
         // One already on its way (a forecast, or the draw's own look ahead) is waited for.
         if (pool_->pending(p.path, minSide, INT_MAX, pw, ph)) w = pw, h = ph;
-        else pool_->rasterise(p.info, w, h, solo, true);
+        else pool_->rasterise(p.info, w, h, solo, true), ++onTheSpot_;
         RasterPool::Result r = pool_->wait(p.path, w, h);
         if (r.unknown) {  // it went to the disk only, just now: once more, for its pixels
             pool_->rasterise(p.info, w, h, solo, true);
@@ -453,6 +451,7 @@ Renderer2D::Raster Renderer2D::makeNow(Picture& p, int side, int minSide, bool s
         }
         adopt(r, solo, !solo);
     } else {
+        ++onTheSpot_;
         RasterPixels px;
         std::uint64_t key = RasterDiskCache::key(p.info.content, w, h);
         bool ok = disk_ && disk_->load(key, px);
@@ -1109,6 +1108,7 @@ void Renderer2D::draw(World& world) {
             if (pool_->pending(p.path, lo, INT_MAX, w, h)) continue;
             pixelSize(p, sideFor(std::max(want, natural)), w, h);
             pool_->rasterise(p.info, w, h, solo, true);
+            ++onTheSpot_;
         }
     }
     for (const Item& it : items) {

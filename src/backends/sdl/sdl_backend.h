@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/mix_limiter.h"
+
 #include "backends/platform.h"
 #include "backends/sdl/raster_pool.h"
 #include "data/scene_pictures.h"
@@ -83,7 +85,7 @@ public:
     bool batching() const { return batching_; }
     void setBatching(bool on) { flush(); batching_ = on; }
     long rasterised() const { return rasterised_; }
-    // Pictures the draw had to wait for (made on the spot or waited on): each one a stall.
+    // Pictures a frame needed that nothing had asked for ahead: each one waited for, a stall.
     long madeOnTheSpot() const { return onTheSpot_; }
     int drawCalls() const { return drawCalls_; }
     std::size_t textureBytes() const { return textureBytes_; }
@@ -217,10 +219,13 @@ class SdlPlatform : public Platform {
 public:
     SdlPlatform();
     ~SdlPlatform() override;
+    // After the window: a run that cannot open one never touches the sound device.
+    void openAudio();
     void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) override;
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
     void pauseAudio(bool paused) override;
+    void setMuted(bool music, bool effects) override;
     void requestLandscape() override {}
     void setPointerVisible(bool on) override;
     bool networkReachable() override { return !offline; }
@@ -235,15 +240,23 @@ private:
     // The tune is streamed from its file: decoding all of it held up the first frame.
     Mix_Music* tune(const std::string& clip);
     void playTune(const void* key, const std::string& clip, float volume);
+    void applyTuneVolume();
+    void applyVolume(int ch);
     bool audio_ = false;
     bool paused_ = false;
+    MixLimiter limiter_;
+    int mixChannels_ = 2;
     static constexpr int kChannels = 32;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<std::string, Mix_Music*> tunes_;
     const void* tuneOwner_ = nullptr;
+    float tuneVolume_ = 1;
+    int tuneHeadroom_ = 1;
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
+    float volume_[kChannels] = {};  // each source's own volume, kept for unmuting
+    bool music_[kChannels] = {};    // whether the channel plays the tune (the music mute) or an effect
 };
 
 // The window, its renderer and the input that comes through it.
@@ -254,7 +267,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
+    // False with error() saying why and what to do.
     bool open(int w = 1280, int h = 720, bool fullscreen = false);
+    const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
     void poll(std::vector<InputEvent>& out, World& world);
     void render(World& world);
@@ -283,6 +298,7 @@ private:
     void setFocus(bool on, World& world);
     std::unique_ptr<RasterPool> pool_;
     std::vector<std::string> early_;  // scenes asked for before the window was open
+    std::string error_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::unique_ptr<Renderer2D> r2d_;

@@ -10,7 +10,12 @@ namespace {
 class SdlBackend : public WindowBackend {
 public:
     Platform& platform() override { return platform_; }
-    bool open(int w, int h, bool fullscreen) override { return window_.open(w, h, fullscreen); }
+    bool open(int w, int h, bool fullscreen) override {
+        if (!window_.open(w, h, fullscreen)) return false;
+        platform_.openAudio();
+        return true;
+    }
+    std::string openError() const override { return window_.error(); }
     void poll(std::vector<InputEvent>& out, World& world) override { window_.poll(out, world); }
     void render(World& world) override { window_.render(world); }
     bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }

@@ -1,4 +1,6 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -14,23 +16,62 @@
 
 namespace sprinkle {
 
-SdlPlatform::SdlPlatform() {
+namespace {
+void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// With no sound card ALSA prints a screenful while SDL probes it. SDL opens the
+// same library, so a silent handler set on it here holds for SDL's use too.
+void quietAlsa() {
+    static void* lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!lib) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsa);
+}
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+void SdlPlatform::openAudio() {
+    if (audio_) return;
+    quietAlsa();
+    auto silent = [](const std::string& why) {
+        notice("no sound device found; the game runs silent");
+        note("sound: " + why);
+    };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        note(std::string("no audio device (") + SDL_GetError() + "); the game stays silent");
+        silent(SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        note(std::string("no audio device (") + Mix_GetError() + "); the game stays silent");
+    // Mixed in float, with headroom and a limiter after the mix (mix_limiter.h).
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
+        silent(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
     Mix_AllocateChannels(kChannels);  // effects; the tune streams on the music stream
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
+        limiter_ = MixLimiter(rate);
+        mixChannels_ = channels;
+        Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
+        tuneHeadroom_ = MixLimiter::kHeadroom;  // the master volume leaves the music stream alone
+        Mix_SetPostMix(
+            [](void* self, Uint8* stream, int len) {
+                auto* p = static_cast<SdlPlatform*>(self);
+                p->limiter_.process(reinterpret_cast<float*>(stream), len / int(sizeof(float)) / p->mixChannels_, p->mixChannels_);
+            },
+            this);
+    }
     audio_ = true;
 }
 
 SdlPlatform::~SdlPlatform() {
     if (!audio_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [clip, m] : tunes_)
@@ -77,8 +118,14 @@ void SdlPlatform::playTune(const void* key, const std::string& clip, float volum
         return;
     }
     tuneOwner_ = key;
-    Mix_VolumeMusic(int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    tuneVolume_ = volume;
+    applyTuneVolume();
     if (paused_) Mix_PauseMusic();
+}
+
+void SdlPlatform::applyTuneVolume() {
+    float v = std::clamp(audibleVolume(tuneVolume_, true), 0.f, 1.f);
+    Mix_VolumeMusic(int(v * MIX_MAX_VOLUME / float(tuneHeadroom_) + 0.5f));
 }
 
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
@@ -116,8 +163,24 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     owner_[ch] = key;
     channelOf_[key] = ch;
     startedAt_[ch] = SDL_GetTicks();
-    Mix_Volume(ch, int(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    volume_[ch] = volume;
+    music_[ch] = music;
+    applyVolume(ch);
     if (paused_) Mix_Pause(ch);
+}
+
+// The source's own volume, unless the grown-ups muted its kind.
+void SdlPlatform::applyVolume(int ch) {
+    float v = audibleVolume(volume_[ch], music_[ch]);
+    Mix_Volume(ch, int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlPlatform::setMuted(bool music, bool effects) {
+    Platform::setMuted(music, effects);
+    if (!audio_) return;
+    applyTuneVolume();
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (owner_[ch]) applyVolume(ch);
 }
 
 void SdlPlatform::stopSound(const void* key) {
@@ -182,11 +245,11 @@ void SdlPlatform::openUrl(const std::string& url) {
 #endif
 #if SPRINKLE_XDG_OPEN
     if (!onPath("xdg-open")) {
-        note("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
+        notice("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
         return;
     }
 #endif
-    if (SDL_OpenURL(page.c_str()) != 0) note("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
+    if (SDL_OpenURL(page.c_str()) != 0) notice("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
 }
 
 void SdlPlatform::quit() {

@@ -62,15 +62,36 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");       // no fake fingers from the mouse
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // back arrives as a key
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Without a display SDL would fall back to a driver that shows nothing, and
+    // the game would run where nobody can see it.
+    auto set = [](const char* name) { const char* v = SDL_getenv(name); return v && *v; };
+    bool chosenDriver = set("SDL_VIDEODRIVER"), x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+    if (!chosenDriver && !x11 && !wayland) {
+        error_ = "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set. "
+                 "Start the game from a desktop session, or pass --headless to run it without a window.";
+        return false;
+    }
+    // The desktop matches the window to its menu entry (org.sprinklelane.game.desktop) by these.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "org.sprinklelane.game", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.sprinklelane.game", 0);
+    // Outside a Wayland session the Wayland driver only complains before giving way to X11.
+    if (!chosenDriver && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    auto where = [&] {
+        std::string w;
+        if (wayland) w += std::string("WAYLAND_DISPLAY=") + SDL_getenv("WAYLAND_DISPLAY");
+        if (x11) w += std::string(w.empty() ? "" : ", ") + "DISPLAY=" + SDL_getenv("DISPLAY");
+        return w.empty() ? std::string("the display") : w;
+    };
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        fault(std::string("cannot start video: ") + SDL_GetError());
+        error_ = "cannot open a window on " + where() + " (" + SDL_GetError() +
+                 "). Is the display running? --headless runs the game without a window.";
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     win_ = SDL_CreateWindow("Sprinkle Lane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!win_) {
-        fault(std::string("cannot open a window: ") + SDL_GetError());
+        error_ = "cannot open a window on " + where() + " (" + SDL_GetError() + "). --headless runs the game without a window.";
         return false;
     }
     ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -80,7 +101,7 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
         ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!ren_) {
-        fault(std::string("cannot create a renderer: ") + SDL_GetError());
+        error_ = std::string("cannot draw in the window (") + SDL_GetError() + ")";
         return false;
     }
     SDL_RendererInfo info{};

@@ -1,0 +1,88 @@
+# Installing the game as a desktop program, and the Debian package.
+# The layout is fixed: the game finds its assets at ../share/sprinkle-lane from
+# its executable (Assets::locate), so bin/ and share/ are not settable here.
+set(SPRINKLE_APP_ID org.sprinklelane.game)
+
+install(TARGETS sprinkle-lane RUNTIME DESTINATION bin)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/sprinkle-lane)
+install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.desktop DESTINATION share/applications)
+configure_file(${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml
+  ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/sprinkle-lane)
+
+# Icons: the mascot on a tile, drawn at build time by the game's own SVG rasteriser.
+set(SPRINKLE_ICON_SIZES 16 22 24 32 48 64 128 256 512)
+set(icon_dir ${CMAKE_BINARY_DIR}/icons)
+set(mascot ${CMAKE_SOURCE_DIR}/assets/sprites/menu/mascot.svg)
+add_executable(sprinkle_make_icon ${CMAKE_SOURCE_DIR}/desktop/make_icon.cpp)
+target_link_libraries(sprinkle_make_icon PRIVATE PkgConfig::SDL2)
+set(icon_files ${icon_dir}/${SPRINKLE_APP_ID}.svg)
+foreach(size ${SPRINKLE_ICON_SIZES})
+  list(APPEND icon_files ${icon_dir}/${size}x${size}/${SPRINKLE_APP_ID}.png)
+  install(FILES ${icon_dir}/${size}x${size}/${SPRINKLE_APP_ID}.png DESTINATION share/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(FILES ${icon_dir}/${SPRINKLE_APP_ID}.svg DESTINATION share/icons/hicolor/scalable/apps)
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND sprinkle_make_icon ${mascot} ${icon_dir} ${SPRINKLE_APP_ID} ${SPRINKLE_ICON_SIZES}
+  DEPENDS sprinkle_make_icon ${mascot}
+  COMMENT "Drawing the icons from the mascot" VERBATIM)
+add_custom_target(sprinkle_icons ALL DEPENDS ${icon_files})
+
+# The man page, from --help and --version.
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+  set(man ${CMAKE_BINARY_DIR}/man/sprinkle-lane.6)
+  add_custom_command(OUTPUT ${man}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${HELP2MAN} --no-info --section=6 "--name=a children's game: run a little cake shop"
+      --include=${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m --output=${man} $<TARGET_FILE:sprinkle-lane>
+    COMMAND gzip -9nf ${man}
+    DEPENDS sprinkle-lane ${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m
+    COMMENT "Writing the man page" VERBATIM)
+  add_custom_target(sprinkle_man ALL DEPENDS ${man}.gz)
+  install(FILES ${man}.gz DESTINATION share/man/man6)
+else()
+  message(STATUS "help2man not found: no man page (make setup installs it)")
+endif()
+
+# `make package` (cpack) builds first; cpack alone packs what is built.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sprinkle-lane)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Sprinkle Lane developers")
+set(CPACK_PACKAGE_CONTACT "The Sprinkle Lane developers <games@sprinklelane.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "children's game: run a little cake shop")
+set(CPACK_PACKAGE_DESCRIPTION "A touch-driven game for young children: shop for ingredients, mix, fill
+the moulds, bake, top and pack the cakes, and take them to market, one short
+scene at a time. There is no score, no timer and no way to fail; a bobbing
+arrow always shows what to do next. Test advertisements show where a phone
+game would show real ones; --no-ads leaves them out.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sprinklelane.org/)
+# The libraries' runtime packages come from dpkg-shlibdeps; the fonts are read by path.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
+
+# Checks of what a user installs.
+function(sprinkle_tool_test name tool)
+  if(${tool}_PROGRAM)
+    add_test(NAME ${name} COMMAND ${${tool}_PROGRAM} ${ARGN})
+  else()
+    add_test(NAME ${name} COMMAND sh -c "echo '${tool} is not installed (make setup installs it)'; exit 77")
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
+find_program(desktop-file-validate_PROGRAM desktop-file-validate)
+find_program(appstreamcli_PROGRAM appstreamcli)
+sprinkle_tool_test(Desktop.EntryIsValid desktop-file-validate ${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.desktop)
+sprinkle_tool_test(Desktop.MetainfoIsValid appstreamcli validate --no-net
+  ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml)
+add_test(NAME Package.InstallsAndTheInstalledGameStarts
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/check_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+set_tests_properties(Package.InstallsAndTheInstalledGameStarts PROPERTIES TIMEOUT 600)

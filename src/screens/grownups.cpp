@@ -1,0 +1,90 @@
+#include "screens/grownups.h"
+
+#include "core/game_manager.h"
+#include "core/parent_settings.h"
+#include "core/scene_list.h"
+#include "data/log.h"
+#include "data/store.h"
+
+#ifndef SPRINKLE_VERSION
+#define SPRINKLE_VERSION "dev"
+#endif
+
+namespace sprinkle {
+
+namespace {
+bool advertsPersonalised(World& w) { return w.store().getInt(AppConstants::ConsentSet) == 1; }
+}  // namespace
+
+void GrownUpsCorner::start() {
+    if (version) version->text().text = std::string("Sprinkle Lane, version ") + SPRINKLE_VERSION;
+}
+
+void GrownUpsCorner::open() {
+    if (confirm) confirm->setActive(false);
+    if (panel) panel->setActive(true);
+    refresh();
+}
+
+void GrownUpsCorner::refresh() {
+    showToggle("music", ParentSettings::musicOn(world()));
+    showToggle("effects", ParentSettings::effectsOn(world()));
+    showToggle("adverts", advertsPersonalised(world()));
+}
+
+// "musicToggle" shows the switch, "musicState" says On or Off on its free side.
+void GrownUpsCorner::showToggle(const char* name, bool on) {
+    std::string n = name;
+    find(n + "Toggle").sprite().setPicture(on ? "toggle_on" : "toggle_off");
+    Object& state = find(n + "State");
+    state.text().text = on ? "On" : "Off";
+    state.localPosition.x = on ? -0.38f : 0.38f;
+}
+
+void GrownUpsCorner::MusicToggle() {
+    ParentSettings::setMusic(world(), !ParentSettings::musicOn(world()));
+    refresh();
+}
+
+void GrownUpsCorner::EffectsToggle() {
+    ParentSettings::setEffects(world(), !ParentSettings::effectsOn(world()));
+    refresh();
+}
+
+// Off is a plain 0, not a missing key: the advertising service then asks for
+// non-personalised adverts only (its requests carry npa=1).
+void GrownUpsCorner::AdvertsToggle() {
+    world().store().setInt(AppConstants::ConsentSet, advertsPersonalised(world()) ? 0 : 1);
+    refresh();
+}
+
+void GrownUpsCorner::StartOver() {
+    if (confirm) confirm->setActive(true);
+}
+
+void GrownUpsCorner::StartOverNo() {
+    if (confirm) confirm->setActive(false);
+}
+
+// The same erase as the final screen's: every level but the first locks again
+// and the first-launch note comes back. The sound settings are another file.
+void GrownUpsCorner::StartOverYes() {
+    world().store().deleteAll();
+    if (confirm) confirm->setActive(false);
+    if (panel) panel->setActive(false);
+    world().requestScene(SceneList::kMainMenu);
+}
+
+void GrownUpsCorner::CornerClose() {
+    if (confirm) confirm->setActive(false);
+    if (panel) panel->setActive(false);
+}
+
+void GrownUpsCorner::back() {
+    if (confirm && confirm->activeSelf()) StartOverNo();
+    else CornerClose();
+}
+
+SPRINKLE_REGISTER(GrownUpsCorner);
+
+}  // namespace sprinkle
