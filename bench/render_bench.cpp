@@ -44,7 +44,7 @@ struct Offscreen {
     }
 };
 
-// `n` sprites of a handful of pictures, tinted and turned, 200 of them moving.
+// `n` sprites of a handful of pictures, tinted and turned, and 20 texts.
 struct Sprites {
     Platform platform;
     World world{platform};
@@ -63,6 +63,14 @@ struct Sprites {
             s.setPicture(pictures[i % 6]);
             s.order = i % 5;
             s.color = {1, 0.9f, 0.8f, 0.9f};
+        }
+        // Some text too, long enough not to fit a short string's own room.
+        for (int i = 0; i < 20; ++i) {
+            Object& o = world.create("t");
+            o.localPosition = {float(i % 5) * 3 - 6, float(i / 5) * 2 - 3, 0};
+            TextMesh& t = o.add<TextMesh>();
+            t.text = "Sprinkles for cake number " + std::to_string(i);
+            t.order = 9;
         }
         world.step(1.f / 60);
     }

@@ -1,0 +1,96 @@
+// The workers that make pictures: one job per picture and size however often it
+// is asked for, pictures for the disk only stay out of memory, and a wait for
+// something never asked for comes back at once.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+#include "backends/sdl/raster_pool.h"
+#include "data/assets.h"
+
+namespace sprinkle {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RasterPoolTest : ::testing::Test {
+    fs::path dir = fs::temp_directory_path() / ("sprinkle-pool-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::remove_all(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+    static std::vector<RasterPool::Result> drain(RasterPool& pool, std::size_t atLeast) {
+        std::vector<RasterPool::Result> out;
+        for (int i = 0; i < 2000 && (pool.queued() > 0 || out.size() < atLeast); ++i) {
+            pool.take(out);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        pool.take(out);
+        return out;
+    }
+};
+
+TEST_F(RasterPoolTest, OneJobPerPictureAndSizeAndItsPixelsAreTheRasterisers) {
+    RasterDiskCache disk(dir, 1 << 26, "t");
+    RasterPool pool(3, &disk);
+    PictureInfo info = inspectPicture(Assets::get().picturePath("ui", "next").string(), &disk);
+    ASSERT_TRUE(info.ok);
+    pool.rasterise(info, 120, 60, false, false);
+    pool.rasterise(info, 120, 60, true, false);  // the same again, wanted alone this time
+    pool.rasterise(info, 60, 30, false, false);
+    auto results = drain(pool, 2);
+    ASSERT_EQ(results.size(), 2u);
+    const RasterPool::Result* big = results[0].w == 120 ? &results[0] : &results[1];
+    ASSERT_TRUE(big->ok) << big->error;
+    EXPECT_TRUE(big->shared);
+    EXPECT_TRUE(big->solo);
+    RasterPixels direct;
+    std::string error;
+    ASSERT_TRUE(rasteriseSvg(*info.svg, 120, 60, direct, error));
+    ASSERT_EQ(direct.size(), big->pixels.size());
+    EXPECT_EQ(std::memcmp(direct.bytes.get(), big->pixels.bytes.get(), direct.size()), 0);
+}
+
+TEST_F(RasterPoolTest, APictureForTheDiskOnlyGoesThereAndIsReadBackWhenWanted) {
+    RasterDiskCache disk(dir, 1 << 26, "t");
+    PictureInfo info = inspectPicture(Assets::get().picturePath("ui", "glow").string(), &disk);
+    ASSERT_TRUE(info.ok);
+    {
+        RasterPool pool(2, &disk);
+        pool.rasterise(info, 300, 300, false, false, true);
+        EXPECT_TRUE(drain(pool, 0).empty());  // nothing comes back into memory
+    }
+    EXPECT_TRUE(disk.has(RasterDiskCache::key(info.content, 300, 300)));
+    RasterPool pool(2, &disk);
+    pool.rasterise(info, 300, 300, false, true);
+    RasterPool::Result r = pool.wait(info.path, 300, 300);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.fromDisk);
+    EXPECT_EQ(r.pixels.w, 300);
+}
+
+TEST_F(RasterPoolTest, WaitingForWhatWasNeverAskedForReturnsAtOnce) {
+    RasterPool pool(2, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    RasterPool::Result r = pool.wait("/no/such/picture.svg", 10, 10);
+    EXPECT_TRUE(r.unknown);
+    EXPECT_FALSE(r.ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(RasterPoolTest, AMissingFileIsAFailedJobNotAHang) {
+    RasterPool pool(2, nullptr);
+    PictureInfo info;
+    info.path = (dir / "gone.svg").string();
+    pool.rasterise(info, 10, 10, false, true);
+    RasterPool::Result r = pool.wait(info.path, 10, 10);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.unknown);
+    EXPECT_EQ(r.error, "missing");
+}
+
+}  // namespace
+}  // namespace sprinkle
