@@ -8,6 +8,8 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=sounds/loudness.sh
+source "$ROOT/tools/sounds/loudness.sh"
 OUT="$ROOT/assets/sounds"
 RATE=44100
 QUALITY=3      # Vorbis quality: small files, still clean for short effects
@@ -67,12 +69,25 @@ mixat() {
 finish() {
     local in=$1 name=$2 peak=$3 mode=${4:-}
     local fx=(rate -v "$RATE") o="$OUT/$name.ogg" got q=$QUALITY
-    # loops get a finer encode: codec error at the seam is what could tick
+    # loops get a finer encode: codec error at the seam is what could tick; the
+    # voice too: its limited peaks are what the codec moves most
     if [[ $mode == loop ]]; then q=$LOOP_QUALITY; else fx+=(fade q 0.003 0 0.012); fi
+    [[ $mode == voice ]] && q=$LOOP_QUALITY
     sox "$in" "${F[@]}" "$TMP/fin.wav" "${fx[@]}" norm "$peak"
     sox "$TMP/fin.wav" -C "$q" "$o"
-    got=$(sox "$o" -n stat 2>&1 | awk '/Maximum amplitude/ { printf "%.3f", 20 * log($3) / log(10) }')
-    sox "$TMP/fin.wav" -C "$q" "$o" gain "$(awk -v p="$peak" -v g="$got" 'BEGIN { printf "%.3f", p - g }')"
+    got=$(peak_db "$o")
+    local gain=0 i best="" bestgain=0
+    # correct again while it is off by more than 0.2 dB, keeping the closest try
+    for i in 1 2 3 4; do
+        gain=$(awk -v a="$gain" -v p="$peak" -v g="$got" 'BEGIN { printf "%.3f", a + p - g }')
+        sox "$TMP/fin.wav" -C "$q" "$o" gain "$gain"
+        got=$(peak_db "$o")
+        if [[ -z $best ]] || awk -v p="$peak" -v g="$got" -v b="$best" 'BEGIN { d = g - p; e = b - p; exit !((d < 0 ? -d : d) < (e < 0 ? -e : e)) }'; then
+            best=$got bestgain=$gain
+        fi
+        awk -v p="$peak" -v g="$got" 'BEGIN { exit !(p - g < 0.2 && g - p < 0.2) }' && break
+    done
+    [[ $got == "$best" ]] || sox "$TMP/fin.wav" -C "$q" "$o" gain "$bestgain"
     printf '  %-15s %6.2fs\n' "$name" "$(sox --i -D "$o")"
 }
 
@@ -128,10 +143,10 @@ arpeggio() {
 # Festival's HTS voice (cmu_us_slt_arctic_hts) sounded the most natural of the
 # three Debian voices: smooth, with a friendly falling cadence. Flite's slt is
 # hoarse in the highs; espeak-ng is clearly robotic.
-say() {
-    local text=$1 o=$2
-    printf '(voice_cmu_us_slt_arctic_hts)\n(utt.save.wave (utt.synth (Utterance Text "%s")) "%s" (quote riff))\n' \
-        "$text" "$o" | festival --pipe
+say() { # TEXT OUT [RATE]: RATE below 1 speaks slower (the HTS engine's own -r)
+    local text=$1 o=$2 rate=${3:-1}
+    printf '(voice_cmu_us_slt_arctic_hts)\n(set! hts_engine_params (append hts_engine_params (list (list "-r" %s))))\n(utt.save.wave (utt.synth (Utterance Text "%s")) "%s" (quote riff))\n' \
+        "$rate" "$text" "$o" | festival --pipe
 }
 
 # brighten IN OUT [CENTS] [TEMPO]: higher, a touch quicker, brighter — reads
@@ -145,11 +160,68 @@ brighten() {
         reverb 12 50 40 100 0 0 pad 0.01 0.02
 }
 
+# The praise lines are for a four-year-old: about 3.5 syllables a second
+# (a one-syllable word is drawn out to 0.42 s), a warm voice only a little
+# higher than the speaker's own, and all equally loud.
+SYLLABLES_PER_S=3.5
+VOICE_LEVEL=-12.5    # loudness of every line, LUFS (tools/sounds/loudness.sh)
+
+trimmed() { sox "$1" "${F[@]}" "$2" silence 1 0.005 -50d reverse silence 1 0.005 -50d reverse; }
+
+# warm IN OUT: a little higher (+200 cents), some body at 220 Hz, a soft top,
+# a small room.
+warm() {
+    sox "$1" "${F[@]}" "$2" highpass 90 rate -v "$RATE" pitch 200 \
+        bass +2 220 treble +1.5 3200 equalizer 2600 1.2q +1.5 \
+        reverb 14 50 45 100 0 0 pad 0.01 0.03
+}
+
+# level_to IN OUT LUFS: a limiter (0.5 ms attack, 2 ms look-ahead) above a
+# gain, so that with its peak at -3 dBFS the line is as loud as asked. The gain
+# is found in a few secant steps, since the limiter takes some of it back, and
+# is kept within 9 dB so that no word is squashed flat. A word denser than the
+# rest (a single long vowel) is already that loud with its peak lower: it is
+# turned down instead, and peaks a little under -3 dBFS.
+level_to() {
+    local in=$1 o=$2 want=$3 g=0 a i x0 tf g0="" a0="" gn
+    sox "$in" "$TMP/lv_in.wav" norm -0.5
+    for i in 1 2 3 4 5 6 7; do
+        x0=$(awk -v g="$g" 'BEGIN { printf "%.2f", -3.5 - g }')
+        if awk -v x="$x0" 'BEGIN { exit !(x >= -0.5) }'; then
+            tf="-90,$(awk -v g="$g" 'BEGIN { print -90 + g }'),0,$g"
+        else
+            tf="-90,$(awk -v g="$g" 'BEGIN { print -90 + g }'),$x0,-3.5,0,-3"
+        fi
+        sox "$TMP/lv_in.wav" "$TMP/lv.wav" compand 0.0005,0.06 "$tf" 0 -90 0.002
+        sox "$TMP/lv.wav" "$o" lowpass 9000 norm -3
+        a=$(loudness "$o")
+        if awk -v a="$a" -v t="$want" -v g="$g" 'BEGIN { exit !(a > t && g <= 0) }'; then
+            sox "$TMP/lv.wav" "$o" norm "$(awk -v a="$a" -v t="$want" 'BEGIN { print -3 + t - a }')"
+            return
+        fi
+        awk -v a="$a" -v t="$want" 'BEGIN { exit !(a - t < 0.1 && t - a < 0.1) }' && return
+        # next gain: along the last two tries (secant), else by the miss
+        gn=$(awk -v g="$g" -v a="$a" -v t="$want" -v g0="$g0" -v a0="$a0" 'BEGIN {
+            k = 1; if (g0 != "" && a != a0) k = (g - g0) / (a - a0); if (k < 0.5) k = 0.5; if (k > 6) k = 6
+            n = g + k * (t - a); if (n > 9) n = 9; if (n < 0) n = 0; printf "%.3f", n }')
+        [[ $gn == "$g" ]] && return
+        g0=$g a0=$a g=$gn
+    done
+}
+
 cheer() {
-    local name=$1 text=$2
-    say "$text" "$TMP/$name.say.wav"
-    brighten "$TMP/$name.say.wav" "$TMP/$name.wav"
-    finish "$TMP/$name.wav" "$name" -3
+    local name=$1 text=$2 syl=$3 d rate want
+    # spoken once at the voice's own pace to measure it, then at the pace wanted
+    say "$text" "$TMP/$name.say0.wav"
+    trimmed "$TMP/$name.say0.wav" "$TMP/$name.t0.wav"
+    d=$(sox --i -D "$TMP/$name.t0.wav")
+    want=$(awk -v n="$syl" -v r="$SYLLABLES_PER_S" 'BEGIN { w = n / r; if (w < 0.42) w = 0.42; print w }')
+    rate=$(awk -v d="$d" -v w="$want" 'BEGIN { printf "%.3f", d / w }')
+    say "$text" "$TMP/$name.say.wav" "$rate"
+    trimmed "$TMP/$name.say.wav" "$TMP/$name.t.wav"
+    warm "$TMP/$name.t.wav" "$TMP/$name.w.wav"
+    level_to "$TMP/$name.w.wav" "$TMP/$name.wav" "$VOICE_LEVEL"
+    finish "$TMP/$name.wav" "$name" "$(peak_db "$TMP/$name.wav")" voice
 }
 
 make_yeee() {
@@ -230,6 +302,12 @@ make_rattle() { # a small padlock shaken: three quick metal clinks
 make_boop() { # soft, low "not yet": a short falling hum
     gen "$TMP/bo.wav" synth 0.16 sine 420:300 fade h 0.01 0.16 0.09
     finish "$TMP/bo.wav" boop -12
+}
+
+make_slide() { # a missed drop going home: a short, soft, falling swish
+    gen "$TMP/sl.wav" synth 0.24 pinknoise vol 0.5 bandpass 900 1.5q bandpass 1100 1q \
+        bend 0.02,-500,0.18 fade h 0.03 0.24 0.16
+    finish "$TMP/sl.wav" slide -14
 }
 
 make_whoosh() { # band-passed noise, swelling and bending up then down
@@ -422,18 +500,21 @@ bass_midi() { # bouncy staccato triangle; tokens are MIDI note numbers
 # ---------------------------------------------------------------- run
 ALL=(goodsound wellsound nicesound coolsound bestsound awesomesound supersound
     funtasticsound didsound niceworksound goodworksound yeee
-    tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop
+    tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop slide
     machinesound trucksound bgmusic)
 
 declare -A SAY=([goodsound]="Good!" [wellsound]="Well done!" [nicesound]="Nice!"
     [coolsound]="Cool!" [bestsound]="The best!" [awesomesound]="Awesome!"
     [supersound]="Super!" [funtasticsound]="Funtastic!" [didsound]="You did it!"
     [niceworksound]="Nice work!" [goodworksound]="Good work!")
+declare -A SYL=([goodsound]=1 [wellsound]=2 [nicesound]=1 [coolsound]=1 [bestsound]=2
+    [awesomesound]=2 [supersound]=2 [funtasticsound]=3 [didsound]=3 [niceworksound]=2
+    [goodworksound]=2)
 
 build() {
     local s=$1
     if [[ -n ${SAY[$s]:-} ]]; then
-        cheer "$s" "${SAY[$s]}"
+        cheer "$s" "${SAY[$s]}" "${SYL[$s]}"
     elif declare -F "make_$s" >/dev/null; then
         "make_$s"
     else

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/drag.h"
+#include "core/grown_ups_only.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
@@ -24,14 +25,7 @@ Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
     if (levels_.empty()) levels_ = {1, 2, 3, 4};
 }
 
-bool Autoplayer::forbidden(const std::string& m) {
-    static const std::set<std::string> no = {"rate", "rateUs", "RateUs", "privacyBtn", "noticePolicy", "okBtn", "yes", "no",
-                                             "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1", "LockedCard",
-                                             // the parental gate and the grown-ups corner are for grown-ups
-                                             "grownUps", "GateKey", "GateClose", "MusicToggle", "EffectsToggle",
-                                             "AdvertsToggle", "StartOver", "StartOverYes", "StartOverNo", "CornerClose"};
-    return no.count(m) > 0;
-}
+bool Autoplayer::forbidden(const std::string& m) { return grownUpsOnly(m); }
 
 bool Autoplayer::inView(Object& o, float margin) {
     Vec2 v = world_.worldToView(o.position());

@@ -1,6 +1,6 @@
 #pragma once
 // The shared behaviour of every scene's drag component: remember where the
-// object stood, follow the finger, go back on release unless accepted.
+// object stood, follow the finger, slide back home on release unless accepted.
 #include <string>
 
 #include "engine/behaviour.h"
@@ -19,14 +19,29 @@ public:
     void onPress(const Pointer& p) override;
     void onDrag(const Pointer& p) override;
     void onRelease(const Pointer& p) override;
+    void update() override;
+    void onDestroy() override;
+    bool answersPress() const override { return dragging_ && draggable(object().name); }
 
     // Re-aims the shared hint arrow "Arrow" at (pX, pY).
     void downArrow(float pX, float pY);
+
+    // What the idle help may show: whether the object can be taken now, and the
+    // point it is dropped on (the arrow stands 0.5 above it). Neither changes anything.
+    bool takesDrag() const { return started() && enabled && !sliding_ && draggable(object().name); }
+    Vec3 dropPoint() {
+        Vec2 t = arrowTarget();
+        return {t.x, t.y - 0.5f, 0};
+    }
+    bool slidingHome() const { return sliding_; }
+    static constexpr float kSlideTime = 0.25f;
 
 protected:
     // What a scene's component says about itself.
     virtual bool draggable(const std::string& name) const { return true; }
     virtual int dragOrder() const { return 100; }
+    // Where the shared arrow points while the object is held. It must change
+    // nothing: the idle help asks it too, without a press.
     virtual Vec2 arrowTarget() { return {0, 0}; }
     virtual std::string ownArrow() const { return {}; }  // the scene's own hint arrow, if any
     virtual bool usesLocalPosition() const { return false; }
@@ -54,7 +69,12 @@ protected:
     World& finishDrag(int order);
 
 private:
+    void putHome();
     bool dragging_ = false;  // this component heard the press now held
+    // A missed drop slides home instead of jumping there.
+    bool sliding_ = false;
+    float slideClock_ = 0;
+    Vec3 slideFrom_{};
 };
 
 }  // namespace sprinkle

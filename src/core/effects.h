@@ -112,6 +112,7 @@ public:
     float baseAngle = 0;
     void onPress(const Pointer& p) override;
     void onDrag(const Pointer& p) override;
+    bool answersPress() const override { return true; }
 
 private:
     float pointerAngle(const Pointer& p) const;
@@ -129,6 +130,7 @@ public:
         this->object().setPosition({w.x, w.y, 0});
     }
     void onRelease(const Pointer&) override { this->world().platform().setPointerVisible(true); }
+    bool answersPress() const override { return true; }
 };
 class Drag : public FreeDrag<Drag> {
 public:

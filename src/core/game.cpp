@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game_manager.h"
+#include "core/feedback.h"
 #include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
@@ -14,6 +15,7 @@
 namespace sprinkle {
 
 Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform, store) {
+    world_.onUnansweredPress = [this](Object* hit, Vec3 at) { answerNotYet(world_, hit, at); };
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
     world_.setSettings(settings);

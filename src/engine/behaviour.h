@@ -121,6 +121,9 @@ public:
     virtual void onDestroy() {}
 
     bool started() const { return started_; }
+    // Whether a press on the object does something through this behaviour (a
+    // drag, a turn): a press nothing answers gets the "not yet" answer.
+    virtual bool answersPress() const { return false; }
 
     // Conveniences for scene code.
     Object& find(std::string_view name) const;  // asset fault when missing

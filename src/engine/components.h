@@ -73,6 +73,8 @@ public:
     Vec2 size{1, 1};    // local units
     Vec2 center{};      // local offset
     bool trigger = false;
+    // Moving on its own (a missed drop sliding home): it sets off no trigger.
+    bool quiet = false;
     // World-space box (axis aligned; rotation is ignored).
     void worldBox(float& x0, float& y0, float& x1, float& y1) const;
     bool contains(Vec2 worldPoint) const;

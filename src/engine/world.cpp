@@ -436,11 +436,17 @@ void World::dispatchPress(Vec2 view) {
     // A touch on the letterbox bars of a wide window presses nothing, not what waits off view.
     Object* o = inView(view) ? hitTest(p.world) : nullptr;
     held_ = true;
+    ++presses_;
     pressed_ = o;
-    if (!o) return;
+    if (!o) {
+        if (inView(view) && onUnansweredPress) onUnansweredPress(nullptr, p.world);
+        return;
+    }
     if (onPress) onPress(*o);
     if (Trace::get().active()) Trace::get().event("press", {{"name", o->name}});
+    bool answered = false;
     if (auto* btn = o->get<Button>(); btn && btn->enabled && !btn->method.empty()) {
+        answered = true;
         Object* target = btn->target.empty() ? tryFind(sceneName) : tryFind(btn->target);
         if (!target) {
             fault("button \"" + o->name + "\" has no target object \"" + (btn->target.empty() ? sceneName : btn->target) + "\"");
@@ -451,7 +457,11 @@ void World::dispatchPress(Vec2 view) {
         }
     }
     if (o->pendingDestroy_) return;
-    tellBehaviours(*o, false, [&](Behaviour& b) { b.onPress(p); });
+    tellBehaviours(*o, false, [&](Behaviour& b) {
+        b.onPress(p);
+        answered = answered || (!b.removed() && b.answersPress());
+    });
+    if (!answered && onUnansweredPress && !o->pendingDestroy_) onUnansweredPress(o, p.world);
 }
 
 void World::dispatchDrag() {
@@ -531,7 +541,7 @@ void World::runTriggers() {
     boxes_.clear();
     for (BoxCollider* c : colliders_) {
         Object* o = c->owner_;
-        if (c->removed_ || !c->enabled || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
+        if (c->removed_ || !c->enabled || c->quiet || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
         Box b{o, c, 0, 0, 0, 0};
         c->worldBox(b.x0, b.y0, b.x1, b.y1);
         boxes_.push_back(b);

@@ -126,6 +126,8 @@ public:
     bool backWentDown() const { return backDown_; }
     bool backWentUp() const { return backUp_; }
     bool pointerHeld() const { return held_; }
+    // Presses so far, on anything or nothing (a tap may come and go within a frame).
+    long presses() const { return presses_; }
     // Something else took the screen (a full-screen advert): the next frame sees
     // the held pointer released where it was, as if the finger went up.
     void letGo() { if (held_) releasePending_ = true; }
@@ -140,6 +142,9 @@ public:
 
     // Hooks for the observer (autoplay, tests).
     std::function<void(Object&)> onPress;
+    // A press that no enabled button and no behaviour answered, on `hit` (or on
+    // nothing) at a world point: the game answers it with a gentle "not yet".
+    std::function<void(Object* hit, Vec3 at)> onUnansweredPress;
 
     // Internal: called by Object.
     void indexName(Object& o);
@@ -201,6 +206,7 @@ private:
     bool backDown_ = false, backUp_ = false;
     bool backHeld_ = false;  // the back key went down in this scene
     bool held_ = false;
+    long presses_ = 0;
     bool releasePending_ = false;
     Vec2 pointer_{};
     Object* pressed_ = nullptr;

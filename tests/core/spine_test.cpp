@@ -133,11 +133,12 @@ TEST(DragTest, ReleaseAwayFromTheTargetGoesBackWithItsPulseAndOrder) {
     h.frames(5);
     EXPECT_EQ(cake->localScale.x, held);  // the pulse waits while dragged
     h.up({0, -3, 0});
-    EXPECT_NEAR(cake->position().x, start.x, 1e-4);
-    EXPECT_NEAR(cake->position().y, start.y, 1e-4);
     EXPECT_EQ(cake->sprite().order, 5);
     EXPECT_EQ(h.obj("Arrow")->sprite().color.a, 0);
     EXPECT_EQ(h.obj("Arrow1")->sprite().color.a, 1);
+    h.slideHome();  // it slides rather than jumps
+    EXPECT_NEAR(cake->position().x, start.x, 1e-4);
+    EXPECT_NEAR(cake->position().y, start.y, 1e-4);
     h.frames(3);
     EXPECT_NE(cake->localScale.x, held);
     EXPECT_FALSE(h.logged(" Cake debug"));

@@ -178,6 +178,7 @@ TEST_F(FinalTest, TheSceneStartsTheFeedingAndEachCakeGoesOnlyToItsCharacter) {
 
     // The bunny's cake is the second one: cake1 held over her comes back.
     h.drag("cake1", kBunny);
+    h.slideHome();
     EXPECT_TRUE(o("cake1").has<final_Drag1>());
     EXPECT_TRUE(near(o("cake1").position(), cake1At));
     EXPECT_EQ(o("cake1").sprite().order, order);

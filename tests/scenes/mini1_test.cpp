@@ -144,6 +144,8 @@ TEST_F(Mini1Test, AWrongDropGoesBackToItsPlaceOnTheMovingBelt) {
         h.up(to);
         EXPECT_FALSE(taken("r1"));
         EXPECT_EQ(o("r1").parent(), &o("Grid"));
+        h.slideHome();
+        EXPECT_FALSE(taken("r1")) << "nothing takes it on its way home";
         EXPECT_EQ(o("r1").localPosition, place);
         EXPECT_GT(o("Grid").position().y, gridBefore + 1);
         EXPECT_NEAR(o("r1").position().y, o("Grid").position().y + place.y, 1e-4);

@@ -75,6 +75,7 @@ protected:
         }
         h.frames(4);
         h.up(p);
+        h.slideHome();
     }
 };
 
@@ -108,8 +109,9 @@ TEST_F(Mini2Test, AReleaseBeforeAnyContactPutsTheKnifeBackAndItCanBeTriedAgain) 
     h.frames(3);
     EXPECT_TRUE(at(o("moving").position(), Vec3{1, 2.5f, 0}));
     h.up({1, 2.5f, 0});
-    EXPECT_TRUE(at(o("moving").position(), kRest));
     EXPECT_EQ(knifeOrder(), 10);
+    h.slideHome();
+    EXPECT_TRUE(at(o("moving").position(), kRest));
     EXPECT_EQ(alpha("Arrow"), 0);
     EXPECT_EQ(alpha("Arrow1"), 1);
     EXPECT_TRUE(waiting());

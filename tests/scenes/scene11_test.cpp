@@ -147,8 +147,9 @@ TEST_F(Scene11Test, ACakeLetGoOffItsPlaceGoesBack) {
         h.frames(2);
         h.up(miss);
         ASSERT_NE(h.obj("cake1"), nullptr);
-        EXPECT_TRUE(near(o("cake1").position(), kCakeSpot));
         EXPECT_EQ(orders(1), resting);
+        h.slideHome();
+        EXPECT_TRUE(near(o("cake1").position(), kCakeSpot));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha("Arrow1"), 1);
         EXPECT_EQ(alpha("cake1a"), 0);

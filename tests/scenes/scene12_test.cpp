@@ -140,6 +140,7 @@ TEST_P(DropZone, TheMachineIsTakenOnlyStrictlyInsideIt) {
         EXPECT_TRUE(script().isOk);
     } else {
         // Back at its rest spot, z included, as it was before the press.
+        h.slideHome();
         EXPECT_TRUE(waiting());
         EXPECT_TRUE(at(o("machine").position(), kRest));
         EXPECT_EQ(alpha("Arrow"), 0);

@@ -121,8 +121,9 @@ TEST_F(Scene13Test, ABoxLetGoOutsideTheZoneGoesBackToThePickupSpot) {
         EXPECT_EQ(o(box(1)).sprite().order, 100);
         for (Vec3 p : path) h.move(p);
         h.up(path.back());
-        EXPECT_TRUE(near(o(box(1)).position(), kPickup));
         EXPECT_EQ(o(box(1)).sprite().order, 10);
+        h.slideHome();
+        EXPECT_TRUE(near(o(box(1)).position(), kPickup));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha("Arrow1"), 1);
         EXPECT_TRUE(waiting(1));

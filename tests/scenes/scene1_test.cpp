@@ -149,10 +149,11 @@ TEST_F(Scene1Test, ReleasedOutsideTheCartAnItemGoesBackAndPulsesAgain) {
     EXPECT_EQ(flour.localScale.x, held.x);  // the pulse waits while it is held
 
     h.up({2.5f, -3.5f, 0});
-    EXPECT_EQ(flour.position().x, home.x);
-    EXPECT_EQ(flour.position().y, home.y);
     EXPECT_EQ(flour.sprite().order, order);
     EXPECT_EQ(arrow.sprite().color.a, 0);
+    h.slideHome();  // past the cart on its way, and not taken by it
+    EXPECT_EQ(flour.position().x, home.x);
+    EXPECT_EQ(flour.position().y, home.y);
     EXPECT_TRUE(flour.has<s1_Drag1>());
     h.frames(5);
     EXPECT_NE(flour.localScale.x, held.x);

@@ -150,9 +150,10 @@ TEST_F(Scene21Test, TheCupIsTakenOnlyStrictlyWithinOnePointFourOfItsPlace) {
         EXPECT_NEAR(o("Arrow").position().x, 1.7f, 1e-4f);
         h.up(target);
         // Back on the pickup spot with both draw orders, the hint waiting again.
-        EXPECT_TRUE(at(o(name).position(), kPickup));
         EXPECT_EQ(o(name).sprite().order, 20);
         EXPECT_EQ(o(name).children().front()->sprite().order, 19);
+        h.slideHome();
+        EXPECT_TRUE(at(o(name).position(), kPickup));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha("Arrow1"), 1);
         EXPECT_EQ(alpha(name + "a"), 0);

@@ -166,8 +166,9 @@ TEST_F(Scene22Test, TheDropZoneIsStrictAndAMissGoesBackIntoTheMould) {
         EXPECT_NEAR(o("Arrow").position().x, 1.67f, 1e-4f);
         EXPECT_FALSE(h.logged(s22_Drag1::debugLine(name)));
         h.up(c.to);
-        EXPECT_TRUE(at(o(name).position(), home));
         EXPECT_EQ(orders(name), resting);
+        h.slideHome();
+        EXPECT_TRUE(at(o(name).position(), home));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha(arrow(k)), 1);
         EXPECT_TRUE(offered(name));

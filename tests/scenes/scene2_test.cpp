@@ -167,8 +167,9 @@ TEST_F(Scene2Test, ADropShortOfTheBagGoesBackToTheBelt) {
         EXPECT_EQ(alpha("Arrow2"), 0);
         EXPECT_EQ(o(item(1)).sprite().order, 300);
         h.up(path.back());
-        EXPECT_TRUE(at(o(item(1)).position(), kBelt));
         EXPECT_EQ(o(item(1)).sprite().order, 20);
+        h.slideHome();
+        EXPECT_TRUE(at(o(item(1)).position(), kBelt));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha("Arrow2"), 1);
         EXPECT_TRUE(canDrag(item(1)));

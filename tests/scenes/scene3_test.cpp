@@ -141,6 +141,7 @@ TEST_F(Scene3Test, AnIngredientIsTakenTheMomentItEntersTheWindowAndTheEdgesAreOu
         EXPECT_TRUE(p.canDrag("sugar")) << "taken at " << path.back().x << ", " << path.back().y;
         EXPECT_TRUE(at(o("sugar").position(), path.back()));
         h.up(path.back());
+        h.slideHome();
     }
     EXPECT_FALSE(h.logged(" Sugar debug"));
 
@@ -193,8 +194,9 @@ TEST_F(Scene3Test, AReleaseOutsideTheBowlSendsEachIngredientBackWithItsDrawOrder
         h.move({-4, 2, 0});
         h.move({-1.3f, 2.6f, 0});  // beside the window, above it
         h.up({-1.3f, 2.6f, 0});
-        EXPECT_TRUE(at(o(c.name).position(), home));
         EXPECT_EQ(o(c.name).sprite().order, c.order);
+        h.slideHome();
+        EXPECT_TRUE(at(o(c.name).position(), home));
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha(c.arrow), 1);
         EXPECT_TRUE(p.canDrag(c.name));

@@ -166,10 +166,11 @@ TEST_F(Scene4Test, ABottleIsTakenTheMomentItEntersTheWindowAndTheEdgesAreOutside
         h.frames(3);
         EXPECT_TRUE(p.canDrag("colour1")) << "taken at " << path.back().x << ", " << path.back().y;
         h.up(path.back());
-        EXPECT_TRUE(at(o("colour1").position(), kBottleWaits));
         EXPECT_EQ(o("colour1").sprite().order, 30);
         EXPECT_EQ(alpha("Arrow1"), 1);
         EXPECT_EQ(alpha("Arrow"), 0);
+        h.slideHome();
+        EXPECT_TRUE(at(o("colour1").position(), kBottleWaits));
     }
     EXPECT_FALSE(h.logged("Colour 1  debug"));
 
@@ -273,7 +274,6 @@ TEST_F(Scene4Test, LettingGoMidwayKeepsTheColourAndSendsTheSpoonBack) {
     float midway = p.colour(1);
     EXPECT_NEAR(midway, 60 * s4_Drag1::kStir, 0.011f);
     h.up({-3.3f, -0.1f, 0});
-    EXPECT_TRUE(at(o("spoon").position(), kSpoonWaits));
     EXPECT_EQ(o("spoon").sprite().order, 14);
     EXPECT_EQ(o("spoon").localRotation.z, 0);
     EXPECT_EQ(alpha("Arrow2"), 1);
@@ -281,6 +281,8 @@ TEST_F(Scene4Test, LettingGoMidwayKeepsTheColourAndSendsTheSpoonBack) {
     auto sounds = h.trace("sound");
     EXPECT_EQ(sounds.back()["name"], "machinesound");
     EXPECT_EQ(sounds.back()["action"], "stop");
+    h.slideHome();
+    EXPECT_TRUE(at(o("spoon").position(), kSpoonWaits));
     h.seconds(1);
     EXPECT_EQ(p.colour(1), midway);
     EXPECT_TRUE(p.canDrag("spoon"));

@@ -143,11 +143,12 @@ TEST_F(Scene6Test, AMouldLetGoAwayFromItsPlaceGoesBack) {
         for (Vec3 p : path) h.move(p);
         EXPECT_TRUE(near(o(mold(1)).position(), Vec3{path.back().x, path.back().y, 0}, 0.01f));
         h.up(path.back());
-        EXPECT_TRUE(near(o(mold(1)).position(), kWaiting));
         EXPECT_EQ(o(mold(1)).sprite().order, 40);
         EXPECT_EQ(alpha(place(1)), 0);
         EXPECT_EQ(alpha("Arrow"), 0);
         EXPECT_EQ(alpha("Arrow1"), 1);
+        h.slideHome();
+        EXPECT_TRUE(near(o(mold(1)).position(), kWaiting));
         EXPECT_TRUE(canDrag(1));
     }
     EXPECT_EQ(played("sound", "click"), int(misses.size()));

@@ -131,10 +131,11 @@ TEST_F(Scene99Test, TheDropLineIsStrictAndAShortDropGoesBackToTheStand) {
         EXPECT_EQ(alpha("Arrow1"), 0);
         EXPECT_EQ(alpha("Arrow"), 1);
         h.up(m);
-        EXPECT_TRUE(near(o("cake1").position(), kWaiting));
         EXPECT_EQ(o("cake1").sprite().order, 20);
         EXPECT_EQ(alpha("Arrow1"), 1);
         EXPECT_EQ(alpha("Arrow"), 0);
+        h.slideHome();
+        EXPECT_TRUE(near(o("cake1").position(), kWaiting));
         EXPECT_TRUE(canDrag("cake1"));
         EXPECT_NEAR(o("cake1").localScale.x, 1, 1e-6);
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "ads/mob_ads_network.h"
+#include "core/drag.h"
 #include "core/effects.h"
 #include "core/parental_gate.h"
 #include "core/scene_list.h"
@@ -107,6 +108,8 @@ void Harness::drag(const std::string& name, Vec3 to, int steps, int hold, bool r
     frames(hold);
     if (release) up(to);
 }
+
+void Harness::slideHome() { frames(int(DragComponent::kSlideTime / kDt) + 2); }
 
 void Harness::back(bool isDown) {
     frames(1, {{isDown ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {}}});

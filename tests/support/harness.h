@@ -68,6 +68,8 @@ public:
     // for `hold` frames; releases unless `release` is false.
     void drag(const std::string& object, Vec3 to, int steps = 10, int hold = 2, bool release = true);
     void back(bool down);
+    // A missed drop slides home over a few frames: runs them.
+    void slideHome();
     // Taps the three keys that the open parental gate asks for; false when no gate is open.
     bool passGate();
 

@@ -234,14 +234,15 @@ def workroom():
     b += line(1466, 200, 1466, 456, 2, O, 'opacity="0.5"')
     b += rect(1200, 470, 532, 26, "#E8B77A", rx=10, sw=5)
     b += rect(1210, 474, 512, 5, "#FFFFFF", sw=0, extra='fill-opacity="0.4"')
-    # A round clock.
-    b += circle(1800, 300, 52, "#FFFDF7")
-    b += circle(1800, 300, 6, O, sw=0)
-    b += line(1800, 300, 1800, 266, 6)
-    b += line(1800, 300, 1824, 310, 6)
+    # A round clock, whole inside the view (it shows x 71 to 1849 of the picture).
+    cx = 1780
+    b += circle(cx, 300, 52, "#FFFDF7")
+    b += circle(cx, 300, 6, O, sw=0)
+    b += line(cx, 300, cx, 266, 6)
+    b += line(cx, 300, cx + 24, 310, 6)
     for a in range(0, 360, 30):
         r = math.radians(a)
-        b += circle(1800 + 40 * math.sin(r), 300 - 40 * math.cos(r), 3.5, O, sw=0)
+        b += circle(cx + 40 * math.sin(r), 300 - 40 * math.cos(r), 3.5, O, sw=0)
     # Floor.
     b += rect(0, 880, 1920, 200, "#FFF4E0", sw=0)
     b += line(-10, 880, 1930, 880, 5)

@@ -4,6 +4,8 @@
 #   tools/sounds/check_sounds.sh   (needs only sox)
 set -euo pipefail
 DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/assets/sounds"
+# shellcheck source=loudness.sh
+source "$(dirname "${BASH_SOURCE[0]}")/loudness.sh"
 fail=0
 
 # name  min_s  max_s  peak_dB  loop: "-" for one-shots, else the loop's
@@ -12,17 +14,17 @@ fail=0
 # period (for a steady sound: match each other), and the step across the
 # seam must be no bigger than the largest step inside the sound: no click.
 table="
-goodsound      0.2  1.5  -3 -
-wellsound      0.2  1.5  -3 -
-nicesound      0.2  1.5  -3 -
-coolsound      0.2  1.5  -3 -
-bestsound      0.2  1.5  -3 -
-awesomesound   0.2  1.5  -3 -
-supersound     0.2  1.5  -3 -
-funtasticsound 0.2  1.5  -3 -
-didsound       0.2  1.5  -3 -
-niceworksound  0.2  1.5  -3 -
-goodworksound  0.2  1.5  -3 -
+goodsound      0.4  1.5  -3 -
+wellsound      0.4  1.5  -3 -
+nicesound      0.4  1.5  -3 -
+coolsound      0.4  1.5  -3 -
+bestsound      0.4  1.5  -3 -
+awesomesound   0.4  1.5  -3 -
+supersound     0.4  1.5  -3 -
+funtasticsound 0.6  1.5  -3 -
+didsound       0.6  1.5  -3 -
+niceworksound  0.4  1.5  -3 -
+goodworksound  0.4  1.5  -3 -
 yeee           0.5  1.8  -3 -
 tasksound      0.4  1.2  -3 -
 tasksound1     0.4  1.2  -3 -
@@ -31,6 +33,9 @@ fixsound       0.4  1.2  -3 -
 click          0.01 0.08 -5 -
 pop            0.05 0.3  -3 -
 whoosh         0.2  0.8  -3 -
+rattle         0.1  0.4  -9 -
+boop           0.1  0.3  -12 -
+slide          0.15 0.4  -14 -
 machinesound   2    4    -4 0
 trucksound     2    4    -4 0.4
 bgmusic        30   60   -9 2.181818
@@ -47,8 +52,8 @@ while read -r name lo hi peak loop; do
     if [[ ! -f $f ]]; then echo "FAIL $name: missing"; fail=1; continue; fi
     if ! st=$(sox "$f" -n stat 2>&1); then echo "FAIL $name: does not decode"; fail=1; continue; fi
     rate=$(sox --i -r "$f") ch=$(sox --i -c "$f") dur=$(sox --i -D "$f")
-    max=$(awk '/Maximum amplitude/ { print $3 }' <<<"$st")
-    pk=$(awk -v m="$max" 'BEGIN { printf "%.1f", 20 * log(m) / log(10) }')
+    pk=$(awk '/Maximum amplitude/ { a = $3 } /Minimum amplitude/ { b = -$3 }
+        END { if (b > a) a = b; printf "%.1f", 20 * log(a) / log(10) }' <<<"$st")
     msg="$(printf '%-15s %6.2fs peak %5.1f dB' "$name" "$dur" "$pk")"
     bad=""
     [[ $rate == 44100 && $ch == 1 ]] || bad+=" format ${rate}Hz/${ch}ch"
@@ -77,6 +82,16 @@ while read -r name lo hi peak loop; do
     fi
     if [[ -n $bad ]]; then echo "FAIL $msg:$bad"; fail=1; else echo "ok   $msg"; fi
 done <<<"$table"
+
+# The praise lines are equally loud: within 1.5 dB of each other.
+voice=(goodsound wellsound nicesound coolsound bestsound awesomesound supersound funtasticsound didsound
+    niceworksound goodworksound)
+levels=""
+for v in "${voice[@]}"; do levels+="$v $(loudness "$DIR/$v.ogg")"$'\n'; done
+spread=$(awk 'NF == 2 { if (n++ == 0 || $2 > hi) hi = $2; if (n == 1 || $2 < lo) lo = $2 } END { printf "%.2f %.2f %.2f", lo, hi, hi - lo }' <<<"$levels")
+read -r lo hi range <<<"$spread"
+msg="voice loudness $lo .. $hi LUFS (spread $range dB)"
+if awk -v r="$range" 'BEGIN { exit !(r <= 1.5) }'; then echo "ok   $msg"; else echo "FAIL $msg: over 1.5 dB"; fail=1; fi
 
 size=$(du -cb "$DIR"/*.ogg | awk 'END { print $1 }')
 echo "total $((size / 1024)) KiB"

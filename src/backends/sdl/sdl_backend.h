@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "backends/sdl/mix_limiter.h"
+
 #include "backends/platform.h"
 #include "engine/world.h"
 
@@ -168,6 +170,8 @@ private:
     void applyVolume(int ch);
     bool audio_ = false;
     bool paused_ = false;
+    MixLimiter limiter_;
+    int mixChannels_ = 2;
     static constexpr int kChannels = 32;
     static constexpr int kMusicChannel = 0;  // reserved: never picked for effects
     std::map<std::string, Mix_Chunk*> chunks_;

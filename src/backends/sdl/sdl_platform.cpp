@@ -44,13 +44,27 @@ void SdlPlatform::openAudio() {
         return;
     }
     Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // Mixed in float, with headroom and a limiter after the mix (mix_limiter.h).
+    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
         silent(Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
     Mix_AllocateChannels(kChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
+        limiter_ = MixLimiter(rate);
+        mixChannels_ = channels;
+        Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
+        Mix_SetPostMix(
+            [](void* self, Uint8* stream, int len) {
+                auto* p = static_cast<SdlPlatform*>(self);
+                p->limiter_.process(reinterpret_cast<float*>(stream), len / int(sizeof(float)) / p->mixChannels_, p->mixChannels_);
+            },
+            this);
+    }
     // Channel 0 is the tune's own; effects never take it.
     Mix_ReserveChannels(1);
     audio_ = true;
@@ -58,6 +72,7 @@ void SdlPlatform::openAudio() {
 
 SdlPlatform::~SdlPlatform() {
     if (!audio_) return;
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);

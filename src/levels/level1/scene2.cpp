@@ -81,6 +81,8 @@ void scene2::light(const std::string& key, const std::string& glow, bool on) {
 }
 
 void scene2::Check() {
+    // The scan is over: its hum (a 3 s clip) ends with it.
+    find("machinesound").sound().stop();
     find("light2").sprite().hide();
     int price = priceOf(counter);
     if (price == 0) return;  // no item in play: nothing to price

@@ -69,14 +69,14 @@ void mini1::GridReset() { find("Grid").localPosition = {0, 0, 0}; }
 bool mini1_Drag1::draggable(const std::string& name) const { return flavourOfCake(name) != nullptr; }
 
 Vec2 mini1_Drag1::arrowTarget() {
-    int number = 0;
-    const Flavour* f = flavourOfCake(object().name, &number);
-    GameManager::Instance().DragNum = number;
-    Vec3 t = find(f->target).position();
+    Vec3 t = find(flavourOfCake(object().name)->target).position();
     return {t.x, t.y + 1};
 }
 
 void mini1_Drag1::onPress(const Pointer& p) {
+    // The cake in hand, for the zone that takes it (the arrow's aim must change nothing).
+    int number = 0;
+    if (draggable(object().name) && flavourOfCake(object().name, &number)) GameManager::Instance().DragNum = number;
     DragComponent::onPress(p);
     logLine(" Down Pos " + vecText(pos));
 }

@@ -1,0 +1,215 @@
+#include "core/idle_help.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/drag.h"
+#include "core/grown_ups_only.h"
+#include "engine/ease.h"
+
+namespace sprinkle {
+
+bool IdleHelp::enabled = true;
+
+namespace {
+// Where the fingertip comes from and goes back to, beside the spot it touches.
+const Vec3 kAside{0.55f, -0.65f, 0};
+constexpr float kPressed = 0.86f;  // of that, while it presses
+constexpr float kGhost = 0.5f;     // the carried picture's alpha
+
+Object* ghostOf(Object& hand) {
+    for (Object* k : hand.children())
+        if (k->get<Sprite>()) return k;
+    return nullptr;
+}
+}  // namespace
+
+void IdleHelp::start() {
+    presses_ = world().presses();
+    reset();
+}
+
+void IdleHelp::reset() {
+    idle_ = 0;
+    cycle_ = -1;
+    subject_ = 0;
+    Object& hand = object();
+    if (auto* s = hand.get<Sprite>()) s->color.a = 0;
+    if (Object* g = ghostOf(hand)) g->get<Sprite>()->color.a = 0;
+    hand.localScale = {kSize, kSize, 1};
+}
+
+bool IdleHelp::showing() const {
+    auto* s = object().get<Sprite>();
+    return cycle_ >= 0 && s && s->color.a > 0.01f;
+}
+
+Object* IdleHelp::subject() const {
+    if (!subject_) return nullptr;
+    for (auto& up : world().objects())
+        if (up->id() == subject_ && !up->pendingDestroy()) return up.get();
+    return nullptr;
+}
+
+// The same judgement as the autoplay player's: in view with a little margin,
+// the topmost thing under its own centre.
+bool IdleHelp::inView(Object& o) const {
+    Vec2 v = world().worldToView(o.position());
+    return std::fabs(v.x) < 8.89f - 0.3f && std::fabs(v.y) < 5 - 0.3f;
+}
+
+bool IdleHelp::liveDraggable(Object& o) {
+    if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
+    auto* d = o.get<DragComponent>();
+    if (!d || !d->takesDrag()) return false;
+    auto* c = o.get<BoxCollider>();
+    if (!c || !c->enabled || !inView(o)) return false;
+    return world().hitTest(o.position()) == &o;
+}
+
+bool IdleHelp::liveButton(Object& o) {
+    if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
+    auto* b = o.get<Button>();
+    auto* c = o.get<BoxCollider>();
+    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled || grownUpsOnly(b->method)) return false;
+    if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) return false;
+    if (!inView(o) || world().hitTest(o.position()) != &o) return false;
+    // At rest for a moment: a button flying in is not waiting yet.
+    Vec3 p = o.position();
+    double now = world().time();
+    auto [it, fresh] = seenAt_.try_emplace(o.id(), p, now);
+    if (!fresh && (it->second.first - p).length() > 0.003f) it->second = {p, now};
+    return now - it->second.second >= kRest;
+}
+
+bool IdleHelp::pick() {
+    // Something to drag first, as the autoplay player chooses.
+    for (auto& up : world().objects())
+        if (liveDraggable(*up)) {
+            subject_ = up->id();
+            drag_ = true;
+            to_ = up->get<DragComponent>()->dropPoint();
+            return true;
+        }
+    Object* found = nullptr;
+    for (auto& up : world().objects())
+        if (liveButton(*up) && !found) found = up.get();  // every button's rest is kept up to date
+    if (!found) return false;
+    subject_ = found->id();
+    drag_ = false;
+    return true;
+}
+
+void IdleHelp::update() {
+    World& w = world();
+    bool touched = w.presses() != presses_ || w.pointerHeld();
+    presses_ = w.presses();
+    // The advert break covers the scene: nothing to show then.
+    if (!enabled || touched || w.tryFind("adBreak")) {
+        reset();
+        return;
+    }
+    if (cycle_ < 0) {
+        if (!pick()) {
+            reset();
+            return;
+        }
+        idle_ += w.deltaTime();
+        if (idle_ < kIdle) return;
+        cycle_ = idle_;
+    } else {
+        idle_ += w.deltaTime();
+        Object* s = subject();
+        if (!s || !(drag_ ? liveDraggable(*s) : liveButton(*s))) {
+            reset();
+            return;
+        }
+        if (idle_ - cycle_ >= (drag_ ? kDragCycle : kTapCycle)) {
+            // Again, with whatever waits now.
+            if (!pick()) {
+                reset();
+                return;
+            }
+            cycle_ = idle_;
+        }
+    }
+    pose(idle_ - cycle_);
+}
+
+void IdleHelp::pose(double t) {
+    Object* s = subject();
+    Object& hand = object();
+    auto* sprite = hand.get<Sprite>();
+    if (!s || !sprite) return;
+    Vec3 at = s->position();
+    at.z = 0;
+    float alpha = 0, scale = 1;
+    Vec3 p = at;
+    auto phase = [&](double a, double b) { return float((t - a) / (b - a)); };
+    if (t < 0.3) {  // comes in beside it
+        float k = phase(0, 0.3);
+        alpha = k;
+        p = at + kAside * (1 - ease::outCubic(k));
+    } else if (t < 0.5) {  // presses
+        alpha = 1;
+        scale = lerp(1.f, kPressed, ease::outQuad(phase(0.3, 0.5)));
+    } else if (!drag_) {
+        alpha = 1;
+        if (t < 0.7) scale = lerp(kPressed, 1.f, ease::outQuad(phase(0.5, 0.7)));
+        else if (t < 0.9) scale = 1;
+        else if (t < 1.25) {  // and goes
+            float k = phase(0.9, 1.25);
+            alpha = 1 - k;
+            p = at + kAside * ease::inCubic(k) * 0.5f;
+        } else {
+            alpha = 0;
+        }
+    } else {
+        alpha = 1;
+        scale = kPressed;
+        if (t < 1.7) {  // carries it along the arrow's way
+            p = lerp(at, to_, ease::inOutSine(phase(0.5, 1.7)));
+        } else if (t < 2.0) {
+            p = to_;
+        } else if (t < 2.2) {  // lets go
+            p = to_;
+            scale = lerp(kPressed, 1.f, ease::outQuad(phase(2.0, 2.2)));
+        } else if (t < 2.55) {
+            float k = phase(2.2, 2.55);
+            p = to_ + kAside * ease::inCubic(k) * 0.5f;
+            scale = 1;
+            alpha = 1 - k;
+        } else {
+            p = to_;
+            alpha = 0;
+        }
+    }
+    sprite->color = Color{1, 1, 1, std::clamp(alpha, 0.f, 1.f)};
+    hand.localScale = {scale * kSize, scale * kSize, 1};
+    hand.setPosition(p);
+    // While it carries, a faint picture of the item goes along under the fingertip.
+    if (Object* g = ghostOf(hand)) {
+        Sprite& gs = *g->get<Sprite>();
+        auto* from = s->get<Sprite>();
+        bool carried = drag_ && from && t >= 0.5 && t < 2.2;
+        gs.color = Color{1, 1, 1, carried ? kGhost : 0.f};
+        if (carried) {
+            gs.collection = from->collection;
+            gs.picture = from->picture;
+            gs.natural = from->natural;
+            gs.mode = from->mode;
+            gs.size = from->size;
+            gs.clipped = from->clipped;
+            gs.clip = from->clip;
+            gs.flipX = from->flipX;
+            gs.flipY = from->flipY;
+            Vec3 k = s->lossyScale();
+            g->localScale = {k.x / hand.localScale.x, k.y / hand.localScale.y, 1};
+            g->localPosition = {0, 0, 0};
+        }
+    }
+}
+
+SPRINKLE_REGISTER(IdleHelp);
+
+}  // namespace sprinkle
