@@ -91,7 +91,12 @@ void SdlWindow::setFocus(bool on, World& world) {
     focused_ = on;
     world.paused = !on;
     world.platform().pauseAudio(!on);
-    if (!on) mouseHeld_ = fingerHeld_ = false;  // the release may never come
+    if (!on) {
+        // The release may never come: let go now, so what was dragged goes back
+        // home when the game is back and the next touch counts.
+        mouseHeld_ = fingerHeld_ = false;
+        world.letGo();
+    }
 }
 
 void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
