@@ -141,6 +141,8 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
     app.add_flag("--ad-fail-shows", o.adFailShows, "full-screen test advertisements fail to show");
     app.add_option("--trace", o.trace, "write every observable event as JSON lines")->type_name("FILE");
     app.add_option("--record", o.record, "write the player's input to FILE")->type_name("FILE");
+    app.add_option("--stats", o.stats, "when the game ends, write its timing and memory figures to FILE (docs/stats.md)")
+        ->type_name("FILE");
     app.add_option("--replay", o.replay, "play input recorded with --record from FILE; headless, the run ends with it")
         ->type_name("FILE")
         ->check(readableFile());

@@ -11,6 +11,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "app/autoplay.h"
+#include "app/run_stats.h"
 #include "core/game.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
@@ -126,6 +127,9 @@ private:
     void stepFrame();
     void routeToAd();  // a full-screen advert takes the pointer
     void takeShot(const std::string& png);
+    // The window makes the pictures of the scenes that may come next while this one plays.
+    std::string sceneFile(int index) const;
+    void announceScene(const std::string& file);
 
     const RunOptions& opt_;
     std::unique_ptr<WindowBackend> window_;
@@ -146,6 +150,8 @@ private:
     std::vector<InputEvent> events_;
     double accumulator_ = 0;
     double last_ = 0;
+    RunStats stats_;
+    std::string shownScene_;  // the scene of the last frame, to see switches
     double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
 };
 
@@ -153,9 +159,40 @@ private:
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
 
+std::string Session::sceneFile(int index) const {
+    const char* name = SceneList::name(index);
+    return name ? Assets::get().scenePath(name).string() : std::string();
+}
+
+void Session::announceScene(const std::string& file) {
+    if (!window_) return;
+    World& world = game_->world();
+    int index = world.sceneIndex;
+    window_->sceneStarted(file);
+    // Where this scene leads: the chain of its level, the loading bar to the chosen level.
+    std::vector<int> next;
+    switch (index) {
+        case SceneList::kMainMenu: next = {SceneList::kSelection}; break;
+        case SceneList::kSelection: next = {SceneList::kLoading}; break;
+        case SceneList::kLoading:
+            if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) next = {*first};
+            break;
+        case SceneList::kFinal: next = {SceneList::kSelection, SceneList::kMainMenu}; break;
+        default:
+            if (auto step = SceneList::playStep(world.sceneName)) next = {step->next};
+    }
+    std::vector<std::string> files;
+    for (int n : next)
+        if (auto f = sceneFile(n); !f.empty()) files.push_back(f);
+    window_->prepareScenes(files);
+}
+
 std::string Session::openPlatform() {
     if (!opt_.headless) {
+        // Rasterised pictures kept between runs, in the user's cache folder.
+        setRasterCacheFolder(defaultRasterCacheFolder());
         window_ = makeSdlWindow();
+        window_->prepareScenes({opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile});
         if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) {
             std::string why = window_->openError();
             return why.empty() ? "cannot open a window (--headless runs the game without one)" : why;
@@ -218,6 +255,7 @@ std::string Session::startGame() {
     bool ok = opt_.sceneFile.empty() ? game_->loadScene(opt_.startScene) : game_->loadSceneFile(opt_.sceneFile);
     if (!ok && game_->failed()) return game_->failure();
     if (!ok) return "the first scene could not be loaded";
+    announceScene(opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile);
     return {};
 }
 
@@ -277,8 +315,14 @@ void Session::stepFrame() {
     recorder_.write(world, frameTime, events_);
     routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
+    double before = RunStats::nowMs();
     game_->frame(float(opt_.dt), events_);
     events_.clear();
+    if (world.sceneName != shownScene_) {
+        stats_.switchRequested(shownScene_, world.sceneName, before);
+        shownScene_ = world.sceneName;
+        announceScene(sceneFile(world.sceneIndex));
+    }
     while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
 }
 
@@ -303,13 +347,25 @@ void Session::loop(RunResult& result) {
     shots_ = opt_.shots;
     std::sort(shots_.begin(), shots_.end());
     last_ = window_ ? window_->now() : 0;
+    shownScene_ = game_->world().sceneName;
+    bool drawn = false;
     while (!timeToStop(result)) {
+        double start = RunStats::nowMs();
         int steps = framesDue();
         if (steps < 0 || !stepFrames(steps)) break;
         if (window_) {
+            // A frame is drawn only when the game moved on or the window asks for
+            // one: drawing the same picture again between steps only costs time.
+            if (steps == 0 && drawn && !window_->takeRedraw()) {
+                window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
+                continue;
+            }
             window_->render(game_->world());
-            if (steps == 0) window_->sleep(0.002);
+            drawn = true;
         }
+        // Headless, a stepped frame counts as shown: the figures keep their shape.
+        double end = RunStats::nowMs();
+        stats_.presented(game_->world().sceneName, end - start, end);
     }
 }
 
@@ -324,6 +380,8 @@ void Session::finish(RunResult& result) {
     if (!opt_.screenshot.empty()) takeShot(opt_.screenshot);
     result.frames = game_->world().frame();
     result.time = game_->world().time();
+    if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());
+    if (!opt_.stats.empty() && !stats_.write(opt_.stats)) fault("could not write the figures to " + opt_.stats);
     Trace::get().close();
     closeLogFile();
 }

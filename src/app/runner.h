@@ -16,6 +16,7 @@ struct RunOptions {
     double seconds = -1;    // stop after this much game time
     double dt = 1.0 / 60;   // fixed time step
     std::string trace, record, replay;
+    std::string stats;      // --stats: the run's figures as JSON when it ends (docs/stats.md)
     std::string dataDir;    // empty: the user's data folder
     bool offline = false;
     std::string sceneFile;  // start on any scene file

@@ -1,5 +1,6 @@
 #pragma once
 // The window (or none) the game runs in, behind an interface free of library types.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,16 @@ public:
     // Seconds since some start, for the frame clock.
     virtual double now() const = 0;
     virtual void sleep(double seconds) = 0;
+    // True once after something outside the game needs the frame drawn again
+    // (the window was uncovered or resized) though the game did not move on.
+    virtual bool takeRedraw() { return false; }
+    // Scene files that may be shown next: their pictures are made ahead of need.
+    // Called before open(), the first scene's pictures are made while the window opens.
+    virtual void prepareScenes(const std::vector<std::string>& sceneFiles) {}
+    // A new scene is on: what it and the prepared ones do not use can go.
+    virtual void sceneStarted(const std::string& sceneFile) {}
+    // Pictures a frame had to wait for (each one a stall), for the run's figures.
+    virtual long picturesMadeOnTheSpot() const { return 0; }
 };
 
 std::unique_ptr<WindowBackend> makeSdlWindow();
@@ -33,6 +44,10 @@ std::unique_ptr<WindowBackend> makeSdlWindow();
 bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int h = 720);
 // The user's data folder for the store (SDL's preference path).
 std::string userDataFolder();
+// Rasterised pictures kept between runs in `folder` (empty: none), at most `limitBytes`.
+void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
+// $XDG_CACHE_HOME/sprinkle-lane/rasters (else ~/.cache/...); empty when there is no home.
+std::string defaultRasterCacheFolder();
 
 }  // namespace sprinkle
 

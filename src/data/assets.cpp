@@ -4,7 +4,8 @@
 #include <optional>
 #include <stdexcept>
 #include <cmath>
-#include <regex>
+#include <charconv>
+#include <cctype>
 #include <sstream>
 #include <vector>
 
@@ -65,24 +66,91 @@ bool Assets::pictureExists(const std::string& collection, const std::string& pic
     return std::filesystem::exists(picturePath(collection, picture), ec);
 }
 
-std::optional<Vec2> svgSize(const std::string& text) {
-    auto head = text.substr(0, std::min<size_t>(text.size(), 4000));
-    std::smatch m;
-    static const std::regex svgTag(R"(<svg\b[^>]*>)");
-    if (!std::regex_search(head, m, svgTag)) return std::nullopt;
-    std::string tag = m.str();
-    auto attr = [&](const char* name) -> std::optional<float> {
-        std::regex r(std::string("\\s") + name + R"(\s*=\s*["']\s*([0-9.]+)(px)?\s*["'])");
-        std::smatch mm;
-        if (std::regex_search(tag, mm, r)) return std::stof(mm[1].str());
-        return std::nullopt;
-    };
-    auto w = attr("width"), h = attr("height");
-    if (w && h && *w > 0 && *h > 0) return Vec2{*w, *h};
-    std::regex vb(R"(viewBox\s*=\s*["']\s*([-0-9.]+)[\s,]+([-0-9.]+)[\s,]+([0-9.]+)[\s,]+([0-9.]+))");
-    std::smatch mv;
-    if (std::regex_search(tag, mv, vb)) return Vec2{std::stof(mv[3].str()), std::stof(mv[4].str())};
+namespace {
+// A hand-written reader of the few attributes we need: a std::regex built per
+// call cost about 8 ms of every scene switch.
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNumberChar(char c, bool minus) { return (c >= '0' && c <= '9') || c == '.' || (minus && c == '-'); }
+
+std::size_t skipSpaces(std::string_view s, std::size_t i) {
+    while (i < s.size() && isSpace(s[i])) ++i;
+    return i;
+}
+// A run of number characters at i (none: npos).
+std::size_t numberEnd(std::string_view s, std::size_t i, bool minus) {
+    std::size_t j = i;
+    while (j < s.size() && isNumberChar(s[j], minus)) ++j;
+    return j > i ? j : std::string_view::npos;
+}
+std::optional<float> toFloat(std::string_view s) {
+    float v = 0;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// `name="12.5px"` (either quote, spaces allowed), preceded by a space.
+std::optional<float> lengthAttribute(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !isSpace(tag[at - 1])) continue;
+        std::size_t i = skipSpaces(tag, at + name.size());
+        if (i >= tag.size() || tag[i] != '=') continue;
+        i = skipSpaces(tag, i + 1);
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        i = skipSpaces(tag, i + 1);
+        std::size_t end = numberEnd(tag, i, false);
+        if (end == std::string_view::npos) continue;
+        std::size_t j = end;
+        if (tag.substr(j, 2) == "px") j += 2;
+        j = skipSpaces(tag, j);
+        if (j >= tag.size() || (tag[j] != '"' && tag[j] != '\'')) continue;
+        return toFloat(tag.substr(i, end - i));
+    }
     return std::nullopt;
+}
+
+// The width and height of `viewBox="x y w h"` (commas or spaces between).
+std::optional<Vec2> viewBox(std::string_view tag) {
+    for (std::size_t at = tag.find("viewBox"); at != std::string_view::npos; at = tag.find("viewBox", at + 1)) {
+        std::size_t i = skipSpaces(tag, at + 7);
+        if (i >= tag.size() || tag[i] != '=') continue;
+        i = skipSpaces(tag, i + 1);
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        i = skipSpaces(tag, i + 1);
+        std::string_view parts[4];
+        bool ok = true;
+        for (int k = 0; k < 4 && ok; ++k) {
+            if (k > 0) {
+                std::size_t j = i;
+                while (j < tag.size() && (isSpace(tag[j]) || tag[j] == ',')) ++j;
+                if (j == i) ok = false;
+                i = j;
+            }
+            std::size_t end = ok ? numberEnd(tag, i, k < 2) : std::string_view::npos;
+            if (end == std::string_view::npos) ok = false;
+            else parts[k] = tag.substr(i, end - i), i = end;
+        }
+        if (!ok) continue;
+        auto w = toFloat(parts[2]), h = toFloat(parts[3]);
+        if (!w || !h) return std::nullopt;
+        return Vec2{*w, *h};
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Vec2> svgSize(const std::string& text) {
+    std::string_view head(text.data(), std::min<size_t>(text.size(), 4000));
+    std::size_t open = head.find("<svg");
+    while (open != std::string_view::npos && open + 4 < head.size() && isWord(head[open + 4])) open = head.find("<svg", open + 1);
+    if (open == std::string_view::npos) return std::nullopt;
+    std::size_t close = head.find('>', open);
+    if (close == std::string_view::npos) return std::nullopt;
+    std::string_view tag = head.substr(open, close + 1 - open);
+    auto w = lengthAttribute(tag, "width"), h = lengthAttribute(tag, "height");
+    if (w && h && *w > 0 && *h > 0) return Vec2{*w, *h};
+    return viewBox(tag);
 }
 
 Vec2 Assets::pictureSize(const std::string& collection, const std::string& picture) {

@@ -39,6 +39,10 @@ public:
     Vec2 natural{1, 1};
     Vec2 drawnSize() const;  // before object scale
     void setPicture(const std::string& name);  // keeps the collection
+    // The renderer's note of where it keeps this picture, so drawing needs no
+    // lookup by name; it checks the names before trusting it.
+    mutable const void* resolved = nullptr;
+    mutable unsigned resolvedBy = 0;
 };
 
 class TextMesh : public Component {

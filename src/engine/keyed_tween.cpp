@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/object.h"
@@ -91,6 +92,7 @@ KeyedTweenEngine::KeyedTweenEngine(SendMessage sendMessage, Fault fault)
     // of requests plus the tweens they duplicate.
     running_.reserve(256);
     incoming_.reserve(128);
+    reserveSlots(256);
 }
 
 void KeyedTweenEngine::report(const char* fmt, ...) const {
@@ -135,14 +137,55 @@ void KeyedTweenEngine::write(Keyed& k, float e) {
     }
 }
 
+// Room for `n` started tweens without growing on the way.
+void KeyedTweenEngine::reserveSlots(std::size_t n) {
+    if (2 * n <= slots_.size()) return;
+    std::size_t size = std::max<std::size_t>(64, slots_.size());
+    while (size < 2 * n) size *= 2;
+    slots_.assign(size, Slot{});
+    used_ = 0;
+    reindex();
+}
+
+std::size_t* KeyedTweenEngine::slotFor(const Object* o, Kind kind) {
+    if (2 * (used_ + 1) > slots_.size()) reserveSlots(std::max(used_ + 1, slots_.size()));
+    std::size_t mask = slots_.size() - 1;
+    std::size_t h = (reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9e3779b97f4a7c15ull + std::size_t(kind);
+    for (std::size_t i = (h ^ (h >> 29)) & mask;; i = (i + 1) & mask) {
+        Slot& s = slots_[i];
+        if (!s.object) {
+            s.object = o;
+            s.kind = kind;
+            s.index = std::size_t(-1);
+            ++used_;
+            return &s.index;
+        }
+        if (s.object == o && s.kind == kind) return &s.index;
+    }
+}
+
+// After running_ moved: every started tween's place again.
+void KeyedTweenEngine::reindex() {
+    if (used_) std::fill(slots_.begin(), slots_.end(), Slot{});
+    used_ = 0;
+    for (std::size_t i = 0; i < running_.size(); ++i)
+        if (running_[i].object && running_[i].started) *slotFor(running_[i].object, running_[i].kind) = i;
+}
+
 bool KeyedTweenEngine::start(Keyed& k) {
     // The replacement rule: one keyed tween per kind and object. The same table again
-    // keeps the running one going; a different table takes over from it.
-    for (Keyed& r : running_) {
-        if (&r == &k || !r.started || r.object != k.object || r.kind != k.kind) continue;
-        if (r.args.sameAs(k.args)) return false;
-        r.object = nullptr;
+    // keeps the running one going; a different table takes over from it. Starting
+    // one drops the others, so there is at most one started tween to look at.
+    std::size_t self = std::size_t(&k - running_.data());
+    std::size_t* slot = slotFor(k.object, k.kind);
+    if (*slot < running_.size() && *slot != self) {
+        Keyed& r = running_[*slot];
+        if (r.started && r.object == k.object && r.kind == k.kind) {
+            if (r.args.sameAs(k.args)) return false;
+            r.object = nullptr;
+        }
     }
+    *slot = self;
     k.started = true;
 
     const Args& a = k.args;
@@ -253,6 +296,7 @@ void KeyedTweenEngine::update(float dt) {
     frameOpen_ = false;
     for (Keyed& k : incoming_) running_.push_back(k);
     incoming_.clear();
+    reserveSlots(running_.size() + 1);
 
     // Starts first, so a tween replaced this frame does not also take a step.
     const std::size_t n = running_.size();
@@ -290,7 +334,9 @@ void KeyedTweenEngine::update(float dt) {
         advance(k, step);
     }
 
+    std::size_t before = running_.size();
     std::erase_if(running_, [](const Keyed& k) { return k.object == nullptr; });
+    if (running_.size() != before) reindex();
     updating_ = false;
 }
 

@@ -123,6 +123,11 @@ private:
     };
 
     void request(Object& o, Kind kind, const Args& args);
+    // Where the started tween of an object and kind is in running_, so a start
+    // need not walk every running tween (that made starting n tweens cost n^2).
+    std::size_t* slotFor(const Object* o, Kind kind);
+    void reserveSlots(std::size_t n);
+    void reindex();
     bool start(Keyed& k);  // false: dropped by the replacement rule
     void advance(Keyed& k, float dt);
     void write(Keyed& k, float eased);
@@ -133,6 +138,13 @@ private:
     Fault fault_;
     std::vector<Keyed> running_;
     std::vector<Keyed> incoming_;
+    struct Slot {
+        const Object* object = nullptr;
+        Kind kind = Kind::Move;
+        std::size_t index = 0;
+    };
+    std::vector<Slot> slots_;  // open addressing, a power of two, at most half full
+    std::size_t used_ = 0;
     bool updating_ = false;
     bool frameOpen_ = false;
 };

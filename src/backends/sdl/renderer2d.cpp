@@ -2,15 +2,24 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_set>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
-#include "data/assets.h"
+#include "backends/sdl/raster_pool.h"
 #include "backends/sdl/sdl_backend.h"
+#include "data/assets.h"
 #include "data/log.h"
+#include "data/scene_pictures.h"
 
 namespace sprinkle {
 
@@ -18,6 +27,9 @@ namespace {
 
 constexpr float kAspect = 16.f / 9.f;
 constexpr int kMaxBucket = 2048;
+// Above this many pixels a picture is rasterised at exactly the size it is shown
+// (a 1280 px background no longer comes out at 1453 px); below it, in steps.
+constexpr int kExactFrom = 256;
 constexpr const char* kFonts[] = {
     "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
@@ -40,10 +52,19 @@ int textBucketFor(float px) {
     return 400;
 }
 
+// The long side a raster is made at for a picture shown `px` pixels long.
+int sideFor(float px) {
+    if (px <= kExactFrom) return bucketFor(px);
+    return std::min(kMaxBucket, int(std::ceil(px - 0.05f)));
+}
+// The smallest cached side that serves `px` (a hair under is as good as equal).
+int neededSide(float px) { return std::max(1, int(std::ceil(px - 0.05f))); }
+
 Uint8 byte(float v) { return Uint8(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 Uint32 packRgba(Color c) {
     return Uint32(byte(c.r)) << 24 | Uint32(byte(c.g)) << 16 | Uint32(byte(c.b)) << 8 | byte(c.a);
 }
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Broken pictures are reported once per run, however many renderers meet them.
 void reportPicture(const std::string& path, const std::string& why) {
@@ -71,7 +92,46 @@ void splitAxis(float lo, float hi, float off, std::vector<Seg>& out) {
     }
 }
 
+std::atomic<unsigned> gRendererIds{0};
+RasterDiskCache* gDisk = nullptr;
+
 }  // namespace
+
+void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes) {
+    static std::unique_ptr<RasterDiskCache> cache;
+    if (folder.empty()) {
+        gDisk = nullptr;
+        return;
+    }
+    // What made the pixels is part of every key: another rasteriser, other files.
+    std::string salt = "SDL_image " + std::to_string(SDL_IMAGE_MAJOR_VERSION) + "." + std::to_string(SDL_IMAGE_MINOR_VERSION) +
+                       "." + std::to_string(SDL_IMAGE_PATCHLEVEL);
+    cache = std::make_unique<RasterDiskCache>(folder, limitBytes, salt);
+    gDisk = cache.get();
+}
+std::string defaultRasterCacheFolder() { return RasterDiskCache::defaultFolder().string(); }
+RasterDiskCache* sharedRasterCache() { return gDisk; }
+
+// A picture file and its rasters at the sizes it has been shown.
+struct Renderer2D::Picture {
+    std::string collection, name, path;
+    bool loaded = false, broken = false;
+    PictureInfo info;
+    std::map<int, Raster> buckets;  // long side in pixels -> raster (atlas allowed)
+    std::map<int, Raster> solo;     // for repeats and scrolling: edges must not bleed
+    long lastDrawn = -1;
+};
+
+struct Renderer2D::Forecast {
+    std::string scene;
+    float ppu = 0;
+    struct Item {
+        PictureInfo info;
+        int w = 0, h = 0;
+        bool solo = false;
+    };
+    std::vector<Item> items;
+};
 
 size_t Renderer2D::TextKeyHash::operator()(const TextKey& k) const {
     size_t h = std::hash<std::string>()(k.text);
@@ -84,7 +144,8 @@ size_t Renderer2D::TextKeyHash::operator()(const TextKey& k) const {
     return h;
 }
 
-Renderer2D::Renderer2D(SDL_Renderer* renderer) : r_(renderer) {
+Renderer2D::Renderer2D(SDL_Renderer* renderer, RasterPool* pool)
+    : r_(renderer), pool_(pool), disk_(pool ? pool->disk() : gDisk), id_(++gRendererIds) {
     if (!TTF_WasInit() && TTF_Init() != 0) fault(std::string("text is off: ") + TTF_GetError());
     // The missing-picture box: magenta and white checks, drawn with sharp edges.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -102,18 +163,24 @@ Renderer2D::Renderer2D(SDL_Renderer* renderer) : r_(renderer) {
     // per-quad copies, where batching buys nothing.
     SDL_RendererInfo info{};
     batching_ = SDL_GetRendererInfo(r_, &info) == 0 && std::string_view(info.name) != "software";
+    verts_.reserve(4096);
+    indices_.reserve(6144);
+    textKey_.text.reserve(64);
     refreshLayout();
 }
 
 Renderer2D::~Renderer2D() {
     for (auto& [path, p] : pictures_)
-        for (auto* m : {&p.buckets, &p.solo})
+        for (auto* m : {&p->buckets, &p->solo})
             for (auto& [b, t] : *m)
                 if (t.own) SDL_DestroyTexture(t.tex);
-    for (auto& pg : pages_) SDL_DestroyTexture(pg.tex);
+    for (auto& pg : pages_)
+        if (pg.tex) SDL_DestroyTexture(pg.tex);
+    for (auto& r : spare_) SDL_DestroyTexture(r.tex);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
     for (auto& [k, f] : fonts_) TTF_CloseFont(f);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
+    if (white_) SDL_DestroyTexture(white_);
 }
 
 // ---------------------------------------------------------------- layout
@@ -143,42 +210,110 @@ SDL_FPoint Renderer2D::toPixel(Vec3 w) const { return pixelFromView({w.x - cam_.
 
 // ---------------------------------------------------------------- pictures
 
-Renderer2D::Picture& Renderer2D::picture(const std::string& path) const {
-    Picture& p = pictures_[path];
-    if (p.loaded) return p;
-    p.loaded = true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        p.broken = true;
-        reportPicture(path, "missing");
-        return p;
+Renderer2D::Picture& Renderer2D::pictureAt(const std::string& path) const {
+    auto it = pictures_.find(path);
+    if (it != pictures_.end()) return *it->second;
+    auto p = std::make_unique<Picture>();
+    p->path = path;
+    return *pictures_.emplace(path, std::move(p)).first->second;
+}
+
+Renderer2D::Picture& Renderer2D::pictureNamed(std::string_view collection, std::string_view name) const {
+    // "collection/name" on the stack: looking a picture up allocates nothing.
+    char buf[256];
+    std::string_view key;
+    std::string big;
+    if (collection.size() + name.size() + 1 <= sizeof buf) {
+        std::memcpy(buf, collection.data(), collection.size());
+        buf[collection.size()] = '/';
+        std::memcpy(buf + collection.size() + 1, name.data(), name.size());
+        key = std::string_view(buf, collection.size() + 1 + name.size());
+    } else {
+        big = std::string(collection) + "/" + std::string(name);
+        key = big;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    p.svg = ss.str();
-    if (auto size = svgSize(p.svg); size && size->x > 0 && size->y > 0) {
-        p.w = size->x;
-        p.h = size->y;
-    }
+    if (auto it = byName_.find(key); it != byName_.end()) return *it->second;
+    Picture& p = pictureAt(Assets::get().picturePath(std::string(collection), std::string(name)).string());
+    if (p.name.empty()) p.collection = collection, p.name = name;
+    byName_.emplace(std::string(key), &p);
     return p;
 }
 
-constexpr int kPage = 2048, kCellMax = 512, kPad = 2;
+Renderer2D::Picture& Renderer2D::spritePicture(const Sprite& s) const {
+    // The sprite keeps the picture it was last drawn with; names are checked, as
+    // scripts change them freely.
+    if (s.resolvedBy == id_ && s.resolved) {
+        auto* p = static_cast<Picture*>(const_cast<void*>(s.resolved));
+        if (p->name == s.picture && p->collection == s.collection) return *p;
+    }
+    Picture& p = pictureNamed(s.collection, s.picture);
+    s.resolved = &p;
+    s.resolvedBy = id_;
+    return p;
+}
+
+bool Renderer2D::load(Picture& p) const {
+    if (!p.loaded) {
+        p.loaded = true;
+        p.info = inspectPicture(p.path, disk_);
+        if (!p.info.ok) {
+            p.broken = true;
+            reportPicture(p.path, p.info.error);
+        }
+    }
+    return !p.broken;
+}
+
+void Renderer2D::pixelSize(const Picture& p, int side, int& w, int& h) const {
+    float k = side / std::max(p.info.w, p.info.h);
+    w = std::max(1, int(std::lround(p.info.w * k)));
+    h = std::max(1, int(std::lround(p.info.h * k)));
+}
+
+std::size_t Renderer2D::picturesResident() const {
+    std::size_t n = 0;
+    for (auto& [path, p] : pictures_) n += !p->buckets.empty() || !p->solo.empty();
+    return n;
+}
+
+Renderer2D::Raster Renderer2D::whiteRaster() const {
+    if (!white_) {
+        Uint32 px[16];
+        std::fill(std::begin(px), std::end(px), 0xffffffffu);
+        white_ = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        if (white_) {
+            SDL_UpdateTexture(white_, nullptr, px, 16);
+            SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+        }
+    }
+    Raster r;
+    r.tex = white_;
+    r.area = {1, 1, 2, 2};  // the middle: filtering never reaches an edge
+    r.texW = r.texH = 4;
+    return r;
+}
+
+constexpr int kPage = 512, kCellMax = 256, kPad = 2;
 
 // Shelf packing: small pictures share pages so neighbouring quads can batch.
-Renderer2D::Raster Renderer2D::place(SDL_Surface* s) const {
+// A page whose cells have all been let go is freed.
+Renderer2D::Raster Renderer2D::place(const RasterPixels& px) const {
     Raster out;
-    if (!batching_ || s->w > kCellMax || s->h > kCellMax) return out;
+    if (!batching_ || px.w > kCellMax || px.h > kCellMax) return out;
     auto fits = [&](Page& pg) {
-        if (pg.x + s->w + kPad > kPage) {
+        if (pg.x + px.w + kPad > kPage) {
             pg.y += pg.shelf + kPad;
             pg.x = kPad;
             pg.shelf = 0;
         }
-        return pg.y + s->h + kPad <= kPage;
+        return pg.y + px.h + kPad <= kPage;
     };
-    Page* pg = pages_.empty() ? nullptr : &pages_.back();
-    if (!pg || !fits(*pg)) {
+    if (openPage_ < 0 || !pages_[std::size_t(openPage_)].tex || !fits(pages_[std::size_t(openPage_)])) {
+        if (openPage_ >= 0 && pages_[std::size_t(openPage_)].tex && pages_[std::size_t(openPage_)].live <= 0) {
+            SDL_DestroyTexture(pages_[std::size_t(openPage_)].tex);
+            pages_[std::size_t(openPage_)].tex = nullptr;
+            textureBytes_ -= std::size_t(kPage) * kPage * 4;
+        }
         Page fresh;
         fresh.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
         if (!fresh.tex) return out;
@@ -187,71 +322,382 @@ Renderer2D::Raster Renderer2D::place(SDL_Surface* s) const {
         SDL_SetTextureBlendMode(fresh.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(fresh.tex, SDL_ScaleModeLinear);
         fresh.x = fresh.y = kPad;
-        pages_.push_back(fresh);
-        pg = &pages_.back();
+        textureBytes_ += std::size_t(kPage) * kPage * 4;
+        auto slot = std::find_if(pages_.begin(), pages_.end(), [](const Page& pg) { return !pg.tex; });
+        if (slot == pages_.end()) slot = pages_.insert(pages_.end(), fresh);
+        else *slot = fresh;
+        openPage_ = int(slot - pages_.begin());
     }
-    SDL_Surface* px = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    if (!px) return out;
-    SDL_Rect at{pg->x, pg->y, s->w, s->h};
-    SDL_UpdateTexture(pg->tex, &at, px->pixels, px->pitch);
-    SDL_FreeSurface(px);
-    pg->x += s->w + kPad;
-    pg->shelf = std::max(pg->shelf, s->h);
-    out.tex = pg->tex;
+    Page& pg = pages_[std::size_t(openPage_)];
+    SDL_Rect at{pg.x, pg.y, px.w, px.h};
+    SDL_UpdateTexture(pg.tex, &at, px.bytes.get(), px.w * 4);
+    pg.x += px.w + kPad;
+    pg.shelf = std::max(pg.shelf, px.h);
+    pg.live += long(px.w) * px.h;
+    out.tex = pg.tex;
     out.area = at;
     out.texW = out.texH = float(kPage);
+    out.page = openPage_;
     return out;
 }
 
-Renderer2D::Raster Renderer2D::rasterise(Picture& p, const std::string& path, int bucket, bool solo) const {
-    auto& cache = solo ? p.solo : p.buckets;
-    if (auto it = cache.find(bucket); it != cache.end()) return it->second;
-    float k = bucket / std::max(p.w, p.h);
-    int w = std::max(1, int(std::lround(p.w * k))), h = std::max(1, int(std::lround(p.h * k)));
-    SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), int(p.svg.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    Raster out;
-    if (s && !solo) out = place(s);
-    if (s && !out.tex) {
-        out.tex = SDL_CreateTextureFromSurface(r_, s);
-        out.own = true;
-        out.area = {0, 0, s->w, s->h};
-        out.texW = float(s->w);
-        out.texH = float(s->h);
-        if (out.tex) {
-            SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(out.tex, SDL_ScaleModeLinear);
+void Renderer2D::release(Raster& r) const {
+    if (r.own && r.tex) {
+        std::size_t bytes = std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
+        if (keepSpares_ && bytes >= (1u << 20) && spareBytes_ + bytes <= kSpareBytes) {
+            spare_.push_back(r);
+            spareBytes_ += bytes;
+        } else {
+            SDL_DestroyTexture(r.tex);
+            textureBytes_ -= bytes;
+        }
+    } else if (r.page >= 0 && std::size_t(r.page) < pages_.size()) {
+        Page& pg = pages_[std::size_t(r.page)];
+        pg.live -= long(r.area.w) * r.area.h;
+        if (pg.live <= 0 && pg.tex && r.page != openPage_) {
+            SDL_DestroyTexture(pg.tex);
+            pg.tex = nullptr;
+            textureBytes_ -= std::size_t(kPage) * kPage * 4;
         }
     }
-    if (s) SDL_FreeSurface(s);
-    if (!out.tex) {
-        p.broken = true;
-        reportPicture(path, IMG_GetError());
-        return out;
-    }
-    cache[bucket] = out;
-    ++rasterised_;
-    return out;
+    r = {};
 }
 
-Renderer2D::Raster Renderer2D::pictureTexture(const std::string& path, float needW, float needH, bool solo) const {
-    Picture& p = picture(path);
-    if (p.broken) return {};
+void Renderer2D::releasePicture(Picture& p) const {
+    for (auto* m : {&p.buckets, &p.solo}) {
+        for (auto& [side, r] : *m) release(r);
+        m->clear();
+    }
+}
+
+void Renderer2D::upload(Picture& p, RasterPixels& px, int side, bool solo, bool shared) const {
+    auto own = [&]() {
+        Raster r;
+        // A large texture of the scene that just ended, of the same size: refilled.
+        // Making a new one costs more than its pixels (the memory is fresh).
+        auto spare = std::find_if(spare_.begin(), spare_.end(), [&](const Raster& t) { return t.area.w == px.w && t.area.h == px.h; });
+        if (spare != spare_.end()) {
+            r = *spare;
+            spare_.erase(spare);
+            spareBytes_ -= px.size();
+            SDL_UpdateTexture(r.tex, nullptr, px.bytes.get(), px.w * 4);
+            return r;
+        }
+        r.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
+        if (!r.tex) return r;
+        SDL_UpdateTexture(r.tex, nullptr, px.bytes.get(), px.w * 4);
+        SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(r.tex, SDL_ScaleModeLinear);
+        r.own = true;
+        r.area = {0, 0, px.w, px.h};
+        r.texW = float(px.w);
+        r.texH = float(px.h);
+        textureBytes_ += px.size();
+        return r;
+    };
+    if (shared && !p.buckets.count(side)) {
+        Raster r = place(px);
+        if (!r.tex) r = own();
+        if (r.tex) p.buckets[side] = r, ++rasterised_;
+    }
+    if (solo && !p.solo.count(side)) {
+        Raster r = own();
+        if (r.tex) p.solo[side] = r, ++rasterised_;
+    }
+}
+
+void Renderer2D::adopt(RasterPool::Result& r, bool wantSolo, bool wantShared) const {
+    Picture& p = pictureAt(r.path);
+    if (!r.ok) {
+        if (p.loaded && !p.broken) {
+            p.broken = true;
+            reportPicture(p.path, r.error);
+        }
+        return;
+    }
+    if (!load(p)) return;
+    upload(p, r.pixels, std::max(r.w, r.h), r.solo || wantSolo, r.shared || wantShared);
+}
+
+// A picture the frame needs now and has no raster of: made (or waited for) on the spot.
+Renderer2D::Raster Renderer2D::makeNow(Picture& p, int side, int minSide, bool solo) const {
+    int w, h;
+    pixelSize(p, side, w, h);
+    if (pool_) {
+        // Finished and waiting for its upload: that one, now.
+        for (std::size_t i = 0; i < ready_.size(); ++i) {
+            RasterPool::Result& r = ready_[i];
+            if (r.path != p.path || std::max(r.w, r.h) < minSide) continue;
+            int key = std::max(r.w, r.h);
+            adopt(r, solo, !solo);
+            ready_.erase(ready_.begin() + long(i));
+            auto& cache = solo ? p.solo : p.buckets;
+            if (auto it = cache.find(key); it != cache.end()) return it->second;
+            return cache.empty() ? Raster{} : cache.rbegin()->second;
+        }
+        int pw, ph;
+        // One already on its way (a forecast, or the draw's own look ahead) is waited for.
+        if (pool_->pending(p.path, minSide, INT_MAX, pw, ph)) w = pw, h = ph;
+        else pool_->rasterise(p.info, w, h, solo, true), ++onTheSpot_;
+        RasterPool::Result r = pool_->wait(p.path, w, h);
+        if (r.unknown) {  // it went to the disk only, just now: once more, for its pixels
+            pool_->rasterise(p.info, w, h, solo, true);
+            r = pool_->wait(p.path, w, h);
+        }
+        if (!r.ok) {
+            p.broken = true;
+            reportPicture(p.path, r.error);
+            return {};
+        }
+        adopt(r, solo, !solo);
+    } else {
+        ++onTheSpot_;
+        RasterPixels px;
+        std::uint64_t key = RasterDiskCache::key(p.info.content, w, h);
+        bool ok = disk_ && disk_->load(key, px);
+        std::string error;
+        if (!ok) {
+            ok = p.info.svg && rasteriseSvg(*p.info.svg, w, h, px, error);
+            if (ok && disk_) disk_->store(key, px);
+        }
+        if (!ok) {
+            p.broken = true;
+            reportPicture(p.path, error);
+            return {};
+        }
+        upload(p, px, std::max(w, h), solo, !solo);
+    }
     auto& cache = solo ? p.solo : p.buckets;
+    if (auto it = cache.find(std::max(w, h)); it != cache.end()) return it->second;
+    return cache.empty() ? Raster{} : cache.rbegin()->second;
+}
+
+// Asks the workers for a size the picture will need; drawn meanwhile with what it has.
+void Renderer2D::ask(Picture& p, int side, int lo, int hi, bool solo) const {
+    for (auto& r : ready_)
+        if (r.path == p.path && std::max(r.w, r.h) >= lo && std::max(r.w, r.h) <= hi) {
+            (solo ? r.solo : r.shared) = true;
+            return;
+        }
+    int w, h;
+    if (pool_->pending(p.path, lo, hi, w, h)) {
+        pool_->rasterise(p.info, w, h, solo, false);  // joins it, and says what it is for
+        return;
+    }
+    pixelSize(p, side, w, h);
+    pool_->rasterise(p.info, w, h, solo, true);
+}
+
+Renderer2D::Raster Renderer2D::pictureTexture(Picture& p, float needW, float needH, bool solo, bool mayWait) const {
+    if (!load(p)) return {};
+    p.lastDrawn = frame_;
+    if (p.info.flat) {
+        Raster r = whiteRaster();
+        r.colour = p.info.flatColour;
+        return r;
+    }
+    auto& cache = solo ? p.solo : p.buckets;
+    float longSide = std::max(p.info.w, p.info.h);
     // Long side wanted, in raster pixels, for the picture as shown.
-    float f = std::max(std::abs(needW) / p.w, std::abs(needH) / p.h);
-    int want = bucketFor(f * std::max(p.w, p.h));
+    float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
+    int need = std::min(neededSide(want), kMaxBucket);
     if (cache.empty()) {
         // First sight: at least the picture's own size in this view, so a sprite that
-        // pops in from scale 0 does not climb through every bucket on the way up.
-        int natural = bucketFor(std::max(p.w, p.h) / 100.f * ppu_);
-        return rasterise(p, path, std::max(want, natural), solo);
+        // pops in from scale 0 does not climb through every size on the way up.
+        float natural = longSide / 100.f * ppu_;
+        if (!mayWait && pool_ && !patient_) {
+            ask(p, sideFor(std::max(want, natural)), need, INT_MAX, solo);
+            return {};
+        }
+        return makeNow(p, sideFor(std::max(want, natural)), need, solo);
     }
-    auto it = cache.lower_bound(want);
-    if (it == cache.end()) return rasterise(p, path, want, solo);                       // larger than ever
-    if (it->first <= want * 5 / 2 || cache.size() >= 8) return it->second;             // close enough
-    return rasterise(p, path, want, solo);                                              // much smaller, kept
+    auto it = cache.lower_bound(need);
+    if (it == cache.end()) {  // larger than ever
+        if (!pool_) return makeNow(p, sideFor(want), need, solo);
+        int side = sideFor(want);
+        // Growing: some room to grow into, so a scaling picture is not made every frame.
+        if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
+        ask(p, side, need, INT_MAX, solo);
+        return cache.rbegin()->second;
+    }
+    if (it->first <= want * 2.5f || cache.size() >= 8) return it->second;  // close enough
+    if (!pool_) return makeNow(p, sideFor(want), need, solo);                // much smaller, kept
+    ask(p, sideFor(want), need, int(want * 2.5f), solo);
+    return it->second;
+}
+
+// ---------------------------------------------------------------- ahead of need
+
+std::shared_ptr<const Renderer2D::Forecast> Renderer2D::forecast(std::string name, const std::vector<PictureUse>& uses,
+                                                                 float ppu, const RasterDiskCache* disk) {
+    auto f = std::make_shared<Forecast>();
+    f->scene = std::move(name);
+    f->ppu = ppu;
+    std::vector<std::pair<std::string, PictureInfo>> seen;
+    for (const PictureUse& u : uses) {
+        std::string path = Assets::get().picturePath(u.collection, u.picture).string();
+        auto known = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.first == path; });
+        if (known == seen.end()) known = seen.insert(seen.end(), {path, inspectPicture(path, disk)});
+        Forecast::Item item;
+        item.info = known->second;
+        item.solo = u.solo;
+        if (item.info.ok && !item.info.flat) {
+            float W = item.info.w, H = item.info.h, L = std::max(W, H);
+            float k = u.size.x > 0 || u.size.y > 0 ? std::max(u.size.x * ppu / W, u.size.y * ppu / H)
+                                                   : std::max(u.scale.x, u.scale.y) * ppu / 100.f;
+            float want = k * L, natural = L / 100.f * ppu;
+            // Something placed at (almost) nothing pops in: its own size then.
+            int side = sideFor(want < natural * 0.2f ? natural : want);
+            float to = side / L;
+            item.w = std::max(1, int(std::lround(W * to)));
+            item.h = std::max(1, int(std::lround(H * to)));
+        }
+        f->items.push_back(std::move(item));
+    }
+    return f;
+}
+
+std::shared_ptr<const Renderer2D::Forecast> Renderer2D::forecast(const std::string& sceneFile, float ppu,
+                                                                 const RasterDiskCache* disk) {
+    std::ifstream in(sceneFile, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return forecast(sceneFile, scenePicturesOfText(Assets::get().root(), ss.str(), sceneFile), ppu, disk);
+}
+
+void Renderer2D::askFor(RasterPool& pool, const Forecast& f) {
+    for (const Forecast::Item& item : f.items)
+        if (item.info.ok && !item.info.flat && item.w > 0) pool.rasterise(item.info, item.w, item.h, item.solo, false);
+}
+
+void Renderer2D::awaitForecasts(const std::vector<std::string>& sceneFiles) {
+    prepared_ = sceneFiles;
+    for (const auto& f : sceneFiles)
+        if (std::find(asked_.begin(), asked_.end(), f) == asked_.end()) asked_.push_back(f);
+}
+
+void Renderer2D::adoptForecast(const std::shared_ptr<const Forecast>& f) {
+    std::erase(asked_, f->scene);
+    auto old = std::find_if(forecasts_.begin(), forecasts_.end(), [&](auto& g) { return g->scene == f->scene; });
+    if (old != forecasts_.end()) *old = f;
+    else forecasts_.push_back(f);
+    // A scene still to come keeps its large pictures on disk, not in memory: they
+    // are read back (a millisecond or so each) when it starts.
+    bool current = f->scene == scene_;
+    for (const Forecast::Item& item : f->items) {
+        Picture& p = pictureAt(item.info.path);
+        if (!p.loaded && item.info.ok) {
+            p.loaded = true;
+            p.info = item.info;
+        }
+        if (!pool_ || p.broken || !p.loaded || p.info.flat || item.w <= 0) continue;
+        int side = std::max(item.w, item.h);
+        auto& cache = item.solo ? p.solo : p.buckets;
+        auto it = cache.lower_bound(side);
+        if (it != cache.end() && it->first <= side * 2.5f) continue;  // already there
+        bool later = !current && disk_ && side > kExactFrom;
+        pool_->rasterise(p.info, item.w, item.h, item.solo, current, later);
+    }
+}
+
+void Renderer2D::prepareScenes(const std::vector<std::string>& sceneFiles) {
+    prepared_ = sceneFiles;
+    if (!pool_) return;
+    float ppu = std::min(outW_ / (10 * kAspect), outH_ / 10.f);
+    for (const std::string& file : sceneFiles) {
+        if (std::find(asked_.begin(), asked_.end(), file) != asked_.end()) continue;
+        auto known = std::find_if(forecasts_.begin(), forecasts_.end(), [&](auto& g) { return g->scene == file; });
+        if (known != forecasts_.end() && std::abs((*known)->ppu - ppu) < 1e-3f) {
+            adoptForecast(*known);  // asks again for what has been let go since
+            continue;
+        }
+        asked_.push_back(file);
+        RasterPool* pool = pool_;
+        const RasterDiskCache* disk = disk_;
+        pool_->run([this, pool, disk, file, ppu] {
+            auto f = forecast(file, ppu, disk);
+            pool->post([this, f] { adoptForecast(f); });
+        });
+    }
+}
+
+void Renderer2D::sceneStarted(const std::string& sceneFile) {
+    scene_ = sceneFile;
+    sceneFrame_ = frame_;
+    if (!pool_) return;
+    auto known = std::find_if(forecasts_.begin(), forecasts_.end(), [&](auto& g) { return g->scene == sceneFile; });
+    if (known == forecasts_.end()) {
+        if (std::find(asked_.begin(), asked_.end(), sceneFile) == asked_.end()) {
+            auto keepPrepared = prepared_;
+            prepareScenes({sceneFile});
+            prepared_ = keepPrepared;
+        }
+        return;
+    }
+    // Known: what it does not show goes before its first frame (so two scenes'
+    // large pictures are never held at once), and what it shows is asked for now.
+    std::unordered_set<std::string_view> keep;
+    for (const auto& item : (*known)->items) keep.insert(item.info.path);
+    keepSpares_ = true;
+    for (auto& [path, p] : pictures_)
+        if (!keep.count(path)) releasePicture(*p);
+    keepSpares_ = false;
+    adoptForecast(*known);
+}
+
+void Renderer2D::pump(double budgetMs) {
+    if (!pool_) return;
+    pool_->runPosted();
+    pool_->take(ready_);
+    Uint64 start = SDL_GetPerformanceCounter();
+    // Uploads of a scene still to come share the frame with the game; over the budget, the next frame.
+    double perMs = double(SDL_GetPerformanceFrequency()) / 1000;
+    std::size_t done = 0;
+    while (done < ready_.size()) {
+        adopt(ready_[done++], false, false);
+        if (double(SDL_GetPerformanceCounter() - start) / perMs > budgetMs) break;
+    }
+    ready_.erase(ready_.begin(), ready_.begin() + long(done));
+    // Once the new scene has shown a frame and every forecast it waits on is in.
+    if (sceneFrame_ >= 0 && frame_ > sceneFrame_ + 1) {
+        bool waiting = std::find(asked_.begin(), asked_.end(), scene_) != asked_.end();
+        for (const auto& s : prepared_) waiting |= std::find(asked_.begin(), asked_.end(), s) != asked_.end();
+        if (!waiting) {
+            releaseUnused();
+            sceneFrame_ = -1;
+        }
+    }
+}
+
+// What the scene that just started will not show, and the scenes after it will not either.
+void Renderer2D::releaseUnused() {
+    std::unordered_set<std::string_view> keep;
+    for (const auto& f : forecasts_) {
+        bool wanted = f->scene == scene_ || std::find(prepared_.begin(), prepared_.end(), f->scene) != prepared_.end();
+        if (!wanted) continue;
+        for (const auto& item : f->items) keep.insert(item.info.path);
+    }
+    for (auto& [path, p] : pictures_) {
+        if (p->lastDrawn > sceneFrame_ || keep.count(path)) continue;
+        releasePicture(*p);
+    }
+    for (Raster& r : spare_) {
+        SDL_DestroyTexture(r.tex);
+        textureBytes_ -= std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
+    }
+    spare_.clear();
+    spareBytes_ = 0;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (it->second.lastUsed <= sceneFrame_) {
+            if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+#ifdef __GLIBC__
+    malloc_trim(0);  // what the old scene held goes back to the system, not just to the heap
+#endif
 }
 
 // One picture as a rotated quad: clip part, repeats, and a wrapping texture shift.
@@ -345,32 +791,19 @@ void Renderer2D::flush() const {
     batchTex_ = nullptr;
 }
 
-void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) const {
-    if (s.color.a <= 0.002f) return;
+// The output pixels a sprite covers, and whether it needs a texture of its own.
+void Renderer2D::spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH,
+                            bool& solo) const {
     Vec3 scale = o.lossyScale(), rot = o.rotation();
     Vec2 size = s.drawnSize();
     float w = size.x * scale.x * std::cos(rot.y / kRadToDeg) * ppu_;
     float h = size.y * scale.y * std::cos(rot.x / kRadToDeg) * ppu_;
     if (s.flipX) w = -w;
     if (s.flipY) h = -h;
-    std::string path = Assets::get().picturePath(s.collection, s.picture).string();
-
-    Quad q{};
-    q.centre = toPixel(o.position());
-    if (s.pivot.x != 0.5f || s.pivot.y != 0.5f) {
-        // Pixel y runs down; the shift turns with the sprite.
-        float dx = (0.5f - s.pivot.x) * std::abs(w), dy = -(0.5f - s.pivot.y) * std::abs(h);
-        float a = -rot.z / kRadToDeg, c = std::cos(a), sn = std::sin(a);
-        q.centre.x += dx * c - dy * sn;
-        q.centre.y += dx * sn + dy * c;
-    }
     q.w = w;
     q.h = h;
-    q.angle = -rot.z;
-    q.tint = s.color;
-    q.clipped = s.clipped;
-    q.clip = s.clip;
-    float needW = w, needH = h;
+    needW = w;
+    needH = h;
     if (s.mode == Sprite::Mode::Tiled && s.size.x > 0 && s.size.y > 0 && s.natural.x > 0 && s.natural.y > 0) {
         q.repeat = {s.size.x / s.natural.x, s.size.y / s.natural.y};
         needW = w / q.repeat.x;
@@ -380,24 +813,46 @@ void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) cons
         auto it = world.materialOffsets.find(s.material);
         if (it != world.materialOffsets.end()) q.offset = it->second;
     }
-    bool solo = q.repeat.x != 1 || q.repeat.y != 1 || !s.material.empty();
-    q.ras = pictureTexture(path, needW, needH, solo);
+    solo = q.repeat.x != 1 || q.repeat.y != 1 || !s.material.empty();
+}
+
+void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) const {
+    if (s.color.a <= 0.002f) return;
+    Quad q{};
+    float needW, needH;
+    bool solo;
+    spriteNeed(world, o, s, q, needW, needH, solo);
+    Vec3 rot = o.rotation();
+    q.centre = toPixel(o.position());
+    if (s.pivot.x != 0.5f || s.pivot.y != 0.5f) {
+        // Pixel y runs down; the shift turns with the sprite.
+        float dx = (0.5f - s.pivot.x) * std::abs(q.w), dy = -(0.5f - s.pivot.y) * std::abs(q.h);
+        float a = -rot.z / kRadToDeg, c = std::cos(a), sn = std::sin(a);
+        q.centre.x += dx * c - dy * sn;
+        q.centre.y += dx * sn + dy * c;
+    }
+    q.angle = -rot.z;
+    q.tint = s.color;
+    q.clipped = s.clipped;
+    q.clip = s.clip;
+    q.ras = pictureTexture(spritePicture(s), needW, needH, solo);
     if (!q.ras.tex) {
         q.ras = placeholderRaster();
         q.tint = {1, 1, 1, 1};
         q.offset = {};
     }
+    q.tint = times(q.tint, q.ras.colour);
     drawQuad(q);
 }
 
 void Renderer2D::drawParticles(World& world, const Object& o, const ParticleSystem& ps) const {
     if (ps.live.empty()) return;
-    std::string path = Assets::get().picturePath("fx", ps.settings.picture).string();
-    Picture& pic = picture(path);
-    float aspectW = pic.w / std::max(pic.w, pic.h), aspectH = pic.h / std::max(pic.w, pic.h);
+    Picture& pic = pictureNamed("fx", ps.settings.picture);
+    load(pic);
+    float aspectW = pic.info.w / std::max(pic.info.w, pic.info.h), aspectH = pic.info.h / std::max(pic.info.w, pic.info.h);
     // One raster for the whole system, at its largest particle.
     float biggest = std::max(ps.settings.sizeStart * 1.3f, ps.settings.sizeEnd) * ppu_;
-    Raster ras = pictureTexture(path, biggest * aspectW, biggest * aspectH);
+    Raster ras = pictureTexture(pic, biggest * aspectW, biggest * aspectH);
     if (!ras.tex) ras = placeholderRaster();
     for (const Particle& p : ps.live) {
         float t = p.life > 0 ? std::clamp(p.age / p.life, 0.f, 1.f) : 1.f;
@@ -410,7 +865,7 @@ void Renderer2D::drawParticles(World& world, const Object& o, const ParticleSyst
         q.w = size * aspectW;
         q.h = size * aspectH;
         q.angle = -p.angle;
-        q.tint = c;
+        q.tint = times(c, ras.colour);
         drawQuad(q);
     }
 }
@@ -510,13 +965,13 @@ void Renderer2D::trimTextCache() const {
     }
 }
 
-void Renderer2D::drawTextAt(const std::string& text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
+void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
                             Color color, TextMesh::Align align, Color outline, float outlinePx) const {
     if (text.empty() || color.a <= 0.002f || letterPx < 1) return;
     float shown = letterPx * std::max(std::abs(scale.x), std::abs(scale.y));
     if (shown < 1) return;
-    TextKey k;
-    k.text = text;
+    TextKey& k = textKey_;  // kept: its text's room is reused frame after frame
+    k.text.assign(text);
     k.px = textBucketFor(shown);
     k.outlinePx = outlinePx > 0 && outline.a > 0 ? std::max(1, int(std::lround(outlinePx / letterPx * k.px))) : 0;
     k.align = int(align);
@@ -549,21 +1004,24 @@ void Renderer2D::drawTextMesh(const Object& o, const TextMesh& t) const {
                t.outlineWidth * ppu_);
 }
 
-void Renderer2D::drawPicture(const std::string& collection, const std::string& pic, Vec2 viewCentre, Vec2 size,
+void Renderer2D::drawPicture(std::string_view collection, std::string_view pic, Vec2 viewCentre, Vec2 size,
                              Color tint) const {
-    std::string path = Assets::get().picturePath(collection, pic).string();
     Quad q{};
     q.centre = pixelFromView(viewCentre);
     q.w = size.x * ppu_;
     q.h = size.y * ppu_;
     q.tint = tint;
-    q.ras = pictureTexture(path, q.w, q.h);
+    // An overlay (an advert) shows a picture once it is made rather than hold up the frame.
+    Picture& p = pictureNamed(collection, pic);
+    q.ras = pictureTexture(p, q.w, q.h, false, false);
+    if (!q.ras.tex && !p.broken) return;
     if (!q.ras.tex) q.ras = placeholderRaster(), q.tint = {};
+    q.tint = times(q.tint, q.ras.colour);
     drawQuad(q);
     flush();
 }
 
-void Renderer2D::drawText(const std::string& text, Vec2 viewAnchor, float letterHeight, Color color,
+void Renderer2D::drawText(std::string_view text, Vec2 viewAnchor, float letterHeight, Color color,
                           TextMesh::Align align, Color outline, float outlineWidth) const {
     drawTextAt(text, pixelFromView(viewAnchor), letterHeight * ppu_, {1, 1}, 0, color, align, outline,
                outlineWidth * ppu_);
@@ -574,9 +1032,10 @@ void Renderer2D::drawText(const std::string& text, Vec2 viewAnchor, float letter
 void Renderer2D::draw(World& world) {
     ++frame_;
     drawCalls_ = 0;
+    pump();
     Object* camObj = world.camera();
     const Camera* cam = camObj ? camObj->get<Camera>() : nullptr;
-    Camera fallback;
+    static const Camera fallback;
     if (!cam) cam = &fallback;
     refreshLayout(cam->halfHeight > 0 ? cam->halfHeight : 5);
     cam_ = world.cameraPosition();
@@ -625,6 +1084,33 @@ void Renderer2D::draw(World& world) {
         if (a.id != b.id) return a.id < b.id;
         return a.part < b.part;
     });
+    if (pool_) {
+        // A look ahead: pictures this frame shows that have no raster at all are all
+        // asked for at once, so the workers make them side by side while the frame
+        // waits on the first. (Forecasts make this rare.)
+        for (const Item& it : items) {
+            if (it.part != 0) continue;
+            const auto& s = *static_cast<const Sprite*>(it.c);
+            if (s.color.a <= 0.002f) continue;
+            Picture& p = spritePicture(s);
+            if (!load(p) || p.info.flat) continue;
+            Quad q{};
+            float needW, needH;
+            bool solo;
+            spriteNeed(world, *it.o, s, q, needW, needH, solo);
+            if (!(solo ? p.solo : p.buckets).empty()) continue;
+            float longSide = std::max(p.info.w, p.info.h);
+            float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
+            float natural = longSide / 100.f * ppu_;
+            int w, h, lo = std::min(neededSide(want), kMaxBucket);
+            if (std::any_of(ready_.begin(), ready_.end(), [&](auto& r) { return r.path == p.path && std::max(r.w, r.h) >= lo; }))
+                continue;
+            if (pool_->pending(p.path, lo, INT_MAX, w, h)) continue;
+            pixelSize(p, sideFor(std::max(want, natural)), w, h);
+            pool_->rasterise(p.info, w, h, solo, true);
+            ++onTheSpot_;
+        }
+    }
     for (const Item& it : items) {
         switch (it.part) {
             case 0: drawSprite(world, *it.o, *static_cast<const Sprite*>(it.c)); break;

@@ -16,15 +16,23 @@
 #include "backends/sdl/mix_limiter.h"
 
 #include "backends/platform.h"
+#include "backends/sdl/raster_pool.h"
+#include "data/scene_pictures.h"
 #include "engine/world.h"
 
 namespace sprinkle {
 
 // Draws a World onto any SDL_Renderer (window or software surface). Textures
 // belong to that renderer, so one Renderer2D serves one SDL_Renderer.
+//
+// Pictures: with a raster pool (the window's), SVGs are rasterised on worker
+// threads, ahead of need for the scenes announced by prepareScenes(), and what
+// a new scene does not use is let go as it starts. Without one (offscreen PNGs)
+// every picture is rasterised on the spot, as it is first drawn. Either way a
+// disk cache, when set, saves rasterising what an earlier run made.
 class Renderer2D {
 public:
-    explicit Renderer2D(SDL_Renderer* renderer);
+    explicit Renderer2D(SDL_Renderer* renderer, RasterPool* pool = nullptr);
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
     Renderer2D& operator=(const Renderer2D&) = delete;
@@ -45,18 +53,43 @@ public:
     std::function<void(SDL_Renderer*, const Renderer2D&)> overlay;
 
     // Helpers for overlays, in view units.
-    void drawPicture(const std::string& collection, const std::string& picture, Vec2 viewCentre,
-                     Vec2 size, Color tint = {}) const;
-    void drawText(const std::string& text, Vec2 viewAnchor, float letterHeight, Color color,
+    void drawPicture(std::string_view collection, std::string_view picture, Vec2 viewCentre, Vec2 size,
+                     Color tint = {}) const;
+    void drawText(std::string_view text, Vec2 viewAnchor, float letterHeight, Color color,
                   TextMesh::Align align = TextMesh::Align::Center, Color outline = {0, 0, 0, 0},
                   float outlineWidth = 0) const;
+
+    // Scene files that may come next: their pictures are made ahead, off this thread.
+    void prepareScenes(const std::vector<std::string>& sceneFiles);
+    // A new scene is on: pictures its forecast does not name go at once, and after
+    // its first frame whatever neither it nor the prepared scenes use.
+    void sceneStarted(const std::string& sceneFile);
+    // Screenshots wait for every picture; the window's frames let an overlay's come late.
+    void setPatient(bool on) { patient_ = on; }
+    // Takes pictures the workers have finished (at most `budgetMs` of uploads) and
+    // lets go of what the scene no longer needs. draw() calls it.
+    void pump(double budgetMs = 3);
+    // What a scene file will show, at what pixel sizes (made on a worker thread).
+    struct Forecast;
+    static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk);
+    static std::shared_ptr<const Forecast> forecast(std::string name, const std::vector<PictureUse>& uses, float ppu,
+                                                    const RasterDiskCache* disk);
+    // Asks for every raster of a forecast that is not there yet.
+    static void askFor(RasterPool& pool, const Forecast& f);
+    void adoptForecast(const std::shared_ptr<const Forecast>& f);
+    // Forecasts asked for before this renderer existed (the window's first scene).
+    void awaitForecasts(const std::vector<std::string>& sceneFiles);
 
     SDL_Renderer* sdl() const { return r_; }
     // Counters for checks and the frame-time probe; batching joins quads that share a texture.
     bool batching() const { return batching_; }
     void setBatching(bool on) { flush(); batching_ = on; }
     long rasterised() const { return rasterised_; }
+    // Pictures a frame needed that nothing had asked for ahead: each one waited for, a stall.
+    long madeOnTheSpot() const { return onTheSpot_; }
     int drawCalls() const { return drawCalls_; }
+    std::size_t textureBytes() const { return textureBytes_; }
+    std::size_t picturesResident() const;
     static constexpr SDL_Color kBars{0x2b, 0x1d, 0x26, 0xff};
 
 private:
@@ -66,18 +99,15 @@ private:
         SDL_Rect area{};
         float texW = 1, texH = 1;
         bool own = false;
+        int page = -1;
+        Color colour{1, 1, 1, 1};  // multiplies the tint: a flat picture is white times its colour
     };
     struct Page {
         SDL_Texture* tex = nullptr;
         int x = 0, y = 0, shelf = 0;
+        long live = 0;  // pixels of cells still in use
     };
-    struct Picture {
-        bool loaded = false, broken = false;
-        std::string svg;      // file bytes, kept to rasterise other sizes
-        float w = 100, h = 100;  // SVG pixels
-        std::map<int, Raster> buckets;  // long side in pixels -> raster (atlas allowed)
-        std::map<int, Raster> solo;     // for repeats and scrolling: edges must not bleed
-    };
+    struct Picture;
     struct TextKey {
         std::string text;
         int px, outlinePx, align;
@@ -103,12 +133,30 @@ private:
         Vec2 repeat{1, 1};   // tiles across and up
         Vec2 offset{};       // texture shift in picture sizes (wraps)
     };
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
 
-    Picture& picture(const std::string& path) const;
+    Picture& pictureAt(const std::string& path) const;
+    Picture& pictureNamed(std::string_view collection, std::string_view name) const;
+    Picture& spritePicture(const Sprite& s) const;
+    bool load(Picture& p) const;
     // The texture for a picture shown `needW` x `needH` output pixels; nullptr = broken.
-    Raster pictureTexture(const std::string& path, float needW, float needH, bool solo = false) const;
-    Raster rasterise(Picture& p, const std::string& path, int bucket, bool solo) const;
-    Raster place(SDL_Surface* s) const;  // into an atlas page; tex null when it does not fit
+    // `mayWait` false: nothing yet is drawn as nothing, and asked for (overlays).
+    Raster pictureTexture(Picture& p, float needW, float needH, bool solo = false, bool mayWait = true) const;
+    void pixelSize(const Picture& p, int side, int& w, int& h) const;
+    Raster makeNow(Picture& p, int side, int minSide, bool solo) const;
+    void ask(Picture& p, int side, int lo, int hi, bool solo) const;
+    // Cached under `side`, the long side asked for (the rasteriser may come out a pixel short).
+    void upload(Picture& p, RasterPixels& px, int side, bool solo, bool shared) const;
+    void adopt(RasterPool::Result& r, bool wantSolo, bool wantShared) const;
+    void spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH, bool& solo) const;
+    Raster place(const RasterPixels& px) const;  // into an atlas page; tex null when it does not fit
+    void release(Raster& r) const;
+    void releasePicture(Picture& p) const;
+    void releaseUnused();
+    Raster whiteRaster() const;
     Raster placeholderRaster() const { return {placeholder_, {0, 0, 4, 4}, 4, 4, false}; }
     void drawQuad(const Quad& q) const;
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
@@ -116,7 +164,7 @@ private:
     void drawSprite(World& world, const Object& o, const Sprite& s) const;
     void drawTextMesh(const Object& o, const TextMesh& t) const;
     void drawParticles(World& world, const Object& o, const ParticleSystem& ps) const;
-    void drawTextAt(const std::string& text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
+    void drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
                     Color color, TextMesh::Align align, Color outline, float outlinePx) const;
     const TextTex* textTexture(const TextKey& key) const;
     TTF_Font* font(int px, int outlinePx) const;
@@ -124,20 +172,42 @@ private:
     void trimTextCache() const;
 
     SDL_Renderer* r_;
+    RasterPool* pool_;
+    RasterDiskCache* disk_;
+    unsigned id_;
     float ppu_ = 72;
     SDL_FRect view_{0, 0, 1280, 720};
     int outW_ = 1280, outH_ = 720;
     Vec3 cam_{};
     mutable long rasterised_ = 0;
+    mutable long onTheSpot_ = 0;
     mutable int drawCalls_ = 0;
     mutable long frame_ = 0;
-    mutable std::unordered_map<std::string, Picture> pictures_;
+    mutable std::size_t textureBytes_ = 0;
+    mutable std::unordered_map<std::string, std::unique_ptr<Picture>, NameHash, std::equal_to<>> pictures_;
+    mutable std::unordered_map<std::string, Picture*, NameHash, std::equal_to<>> byName_;
+    mutable std::vector<RasterPool::Result> ready_;  // finished, not yet uploaded
+    std::vector<std::shared_ptr<const Forecast>> forecasts_;
+    std::vector<std::string> prepared_;      // the scenes that may come next
+    std::vector<std::string> asked_;         // forecasts on their way
+    bool patient_ = false;
+    // Large textures let go at a scene switch, kept for the new scene's pictures of
+    // the same size until its first frame is drawn.
+    mutable std::vector<Raster> spare_;
+    mutable std::size_t spareBytes_ = 0;
+    mutable bool keepSpares_ = false;
+    static constexpr std::size_t kSpareBytes = 24u << 20;
+    std::string scene_;
+    long sceneFrame_ = -1;                   // the frame the scene started on; -1: nothing to let go
     mutable std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
+    mutable TextKey textKey_;                // reused: no allocation per text per frame
     mutable std::map<std::pair<int, int>, TTF_Font*> fonts_;
     mutable std::vector<Page> pages_;
+    mutable int openPage_ = -1;
     mutable std::string fontPath_;
     mutable bool fontLooked_ = false;
     SDL_Texture* placeholder_ = nullptr;
+    mutable SDL_Texture* white_ = nullptr;   // flat pictures: white times their colour
     bool batching_ = false;
     mutable SDL_Texture* batchTex_ = nullptr;
     mutable std::vector<SDL_Vertex> verts_;
@@ -167,14 +237,21 @@ public:
 
 private:
     Mix_Chunk* chunk(const std::string& clip);
+    // The tune is streamed from its file: decoding all of it held up the first frame.
+    Mix_Music* tune(const std::string& clip);
+    void playTune(const void* key, const std::string& clip, float volume);
+    void applyTuneVolume();
     void applyVolume(int ch);
     bool audio_ = false;
     bool paused_ = false;
     MixLimiter limiter_;
     int mixChannels_ = 2;
     static constexpr int kChannels = 32;
-    static constexpr int kMusicChannel = 0;  // reserved: never picked for effects
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Music*> tunes_;
+    const void* tuneOwner_ = nullptr;
+    float tuneVolume_ = 1;
+    int tuneHeadroom_ = 1;
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};
@@ -201,8 +278,16 @@ public:
 
     bool quitRequested() const { return quit_; }
     bool focused() const { return focused_; }
+    // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
+    bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
     void toggleFullscreen();
+    // Pictures ahead of need (see Renderer2D); before open() they start at once,
+    // at the size the window will have, while the window and its renderer are made.
+    void prepareScenes(const std::vector<std::string>& sceneFiles);
+    void sceneStarted(const std::string& sceneFile);
     Renderer2D& renderer() { return *r2d_; }
+    const Renderer2D& renderer() const { return *r2d_; }
+    bool hasRenderer() const { return r2d_ != nullptr; }
     SDL_Window* sdlWindow() const { return win_; }
     SDL_Renderer* sdlRenderer() const { return ren_; }
     bool accelerated() const { return accelerated_; }
@@ -211,10 +296,13 @@ public:
 
 private:
     void setFocus(bool on, World& world);
+    std::unique_ptr<RasterPool> pool_;
+    std::vector<std::string> early_;  // scenes asked for before the window was open
     std::string error_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::unique_ptr<Renderer2D> r2d_;
+    bool redraw_ = false;
     bool accelerated_ = false;
     bool quit_ = false;
     bool focused_ = true;
@@ -226,6 +314,8 @@ private:
 
 // Advertising: lets a renderer draw what the simulated ad SDK shows (ad_overlay.cpp).
 void installAdOverlay(Renderer2D& renderer);
+// The disk cache renderers without a pool of their own use (set by the game at start).
+RasterDiskCache* sharedRasterCache();
 
 // Draws the World into a PNG with the software renderer; needs no video driver.
 bool renderOffscreen(World& world, const std::string& png, int w = 1280, int h = 720);

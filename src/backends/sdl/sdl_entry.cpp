@@ -21,14 +21,18 @@ public:
     bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
+    bool takeRedraw() override { return window_.takeRedraw(); }
+    void prepareScenes(const std::vector<std::string>& sceneFiles) override { window_.prepareScenes(sceneFiles); }
+    void sceneStarted(const std::string& sceneFile) override { window_.sceneStarted(sceneFile); }
+    long picturesMadeOnTheSpot() const override { return window_.hasRenderer() ? window_.renderer().madeOnTheSpot() : 0; }
     double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     void sleep(double s) override {
         if (s > 0) SDL_Delay(Uint32(s * 1000));
     }
 
 private:
-    SdlWindow window_;
     SdlPlatform platform_;
+    SdlWindow window_;  // after the platform: the workers stop before sound does
 };
 }  // namespace
 

@@ -51,13 +51,14 @@ void SdlPlatform::openAudio() {
         return;
     }
     if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
-    Mix_AllocateChannels(kChannels);
+    Mix_AllocateChannels(kChannels);  // effects; the tune streams on the music stream
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
         limiter_ = MixLimiter(rate);
         mixChannels_ = channels;
         Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
+        tuneHeadroom_ = MixLimiter::kHeadroom;  // the master volume leaves the music stream alone
         Mix_SetPostMix(
             [](void* self, Uint8* stream, int len) {
                 auto* p = static_cast<SdlPlatform*>(self);
@@ -65,8 +66,6 @@ void SdlPlatform::openAudio() {
             },
             this);
     }
-    // Channel 0 is the tune's own; effects never take it.
-    Mix_ReserveChannels(1);
     audio_ = true;
 }
 
@@ -74,6 +73,9 @@ SdlPlatform::~SdlPlatform() {
     if (!audio_) return;
     Mix_SetPostMix(nullptr, nullptr);
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [clip, m] : tunes_)
+        if (m) Mix_FreeMusic(m);
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
@@ -93,16 +95,53 @@ Mix_Chunk* SdlPlatform::chunk(const std::string& clip) {
     return c;
 }
 
+Mix_Music* SdlPlatform::tune(const std::string& clip) {
+    if (auto it = tunes_.find(clip); it != tunes_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    if (Assets::get().checkSound(clip)) {
+        std::string path = Assets::get().soundPath(clip).string();
+        m = Mix_LoadMUS(path.c_str());
+        if (!m) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+    }
+    tunes_[clip] = m;  // failures too: reported once
+    return m;
+}
+
+// The tune always loops, and playing it again starts it from the beginning.
+void SdlPlatform::playTune(const void* key, const std::string& clip, float volume) {
+    Mix_Music* m = tune(clip);
+    if (!m) return;
+    if (tuneOwner_ && tuneOwner_ != key) channelOf_.erase(tuneOwner_);
+    Mix_HaltMusic();
+    if (Mix_PlayMusic(m, -1) != 0) {
+        tuneOwner_ = nullptr;
+        return;
+    }
+    tuneOwner_ = key;
+    tuneVolume_ = volume;
+    applyTuneVolume();
+    if (paused_) Mix_PauseMusic();
+}
+
+void SdlPlatform::applyTuneVolume() {
+    float v = std::clamp(audibleVolume(tuneVolume_, true), 0.f, 1.f);
+    Mix_VolumeMusic(int(v * MIX_MAX_VOLUME / float(tuneHeadroom_) + 0.5f));
+}
+
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
     if (!audio_) return;
+    if (music) {
+        playTune(key, clip, volume);
+        return;
+    }
+    if (key == tuneOwner_) {  // the tune's source now plays an effect
+        Mix_HaltMusic();
+        tuneOwner_ = nullptr;
+    }
     Mix_Chunk* c = chunk(clip);
     if (!c) return;
     int ch = -1;
-    if (music) {
-        ch = kMusicChannel;
-        if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
-        loop = true;
-    } else if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
+    if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
         ch = it->second;  // the same source again: restart from the beginning on its channel
     }
     if (ch >= 0) {
@@ -113,7 +152,7 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
         if (ch < 0) {
             // Every channel busy: cut the one playing longest.
             int oldest = -1;
-            for (int i = 1; i < kChannels; ++i)
+            for (int i = 0; i < kChannels; ++i)
                 if (oldest < 0 || startedAt_[i] < startedAt_[oldest]) oldest = i;
             Mix_HaltChannel(oldest);
             ch = Mix_PlayChannel(oldest, c, loop ? -1 : 0);
@@ -139,11 +178,17 @@ void SdlPlatform::applyVolume(int ch) {
 void SdlPlatform::setMuted(bool music, bool effects) {
     Platform::setMuted(music, effects);
     if (!audio_) return;
+    applyTuneVolume();
     for (int ch = 0; ch < kChannels; ++ch)
         if (owner_[ch]) applyVolume(ch);
 }
 
 void SdlPlatform::stopSound(const void* key) {
+    if (key && key == tuneOwner_) {
+        if (audio_) Mix_HaltMusic();
+        tuneOwner_ = nullptr;
+        return;
+    }
     auto it = channelOf_.find(key);
     if (it == channelOf_.end()) return;
     if (audio_ && owner_[it->second] == key) {
@@ -154,6 +199,7 @@ void SdlPlatform::stopSound(const void* key) {
 }
 
 bool SdlPlatform::soundPlaying(const void* key) {
+    if (key && key == tuneOwner_) return audio_ && Mix_PlayingMusic();
     auto it = channelOf_.find(key);
     return audio_ && it != channelOf_.end() && owner_[it->second] == key && Mix_Playing(it->second);
 }
@@ -161,8 +207,8 @@ bool SdlPlatform::soundPlaying(const void* key) {
 void SdlPlatform::pauseAudio(bool paused) {
     paused_ = paused;
     if (!audio_) return;
-    if (paused) Mix_Pause(-1);
-    else Mix_Resume(-1);
+    if (paused) Mix_Pause(-1), Mix_PauseMusic();
+    else Mix_Resume(-1), Mix_ResumeMusic();
 }
 
 void SdlPlatform::setPointerVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }

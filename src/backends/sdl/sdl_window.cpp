@@ -1,21 +1,63 @@
 // SdlWindow: the window and renderer, pointer/back input, focus; offscreen PNGs.
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "backends/sdl/sdl_backend.h"
 #include "data/log.h"
 
 namespace sprinkle {
 
-SdlWindow::SdlWindow() = default;
+SdlWindow::SdlWindow() {
+#ifdef __GLIBC__
+    // Rasters and textures are megabytes each and come and go with every scene:
+    // always mapped on their own, so letting one go gives it back to the system
+    // (glibc's moving threshold would soon keep them in the heap for good), and
+    // few arenas, so the workers' leftovers do not pile up one arena each.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 4);
+#endif
+    // Rasterising is CPU work with little else to share: most cores, one left for the game.
+    int cores = int(std::thread::hardware_concurrency());
+    pool_ = std::make_unique<RasterPool>(std::clamp(cores - 1, 2, 8), sharedRasterCache());
+}
 
 SdlWindow::~SdlWindow() {
-    r2d_.reset();  // its textures belong to the renderer
+    pool_.reset();  // no worker is busy for a renderer that is gone
+    r2d_.reset();   // its textures belong to the renderer
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
     if (win_ || ren_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+void SdlWindow::prepareScenes(const std::vector<std::string>& sceneFiles) {
+    if (r2d_) r2d_->prepareScenes(sceneFiles);
+    else early_ = sceneFiles;
+}
+
+void SdlWindow::sceneStarted(const std::string& sceneFile) {
+    if (r2d_) r2d_->sceneStarted(sceneFile);
+}
+
 bool SdlWindow::open(int w, int h, bool fullscreen) {
+    if (!early_.empty()) {
+        // The first scene's pictures are made while SDL starts and the renderer is set
+        // up (tens of milliseconds); the renderer adopts them when it is there.
+        float ppu = std::min(w / (10 * 16.f / 9.f), h / 10.f);
+        RasterPool* pool = pool_.get();
+        for (const std::string& file : early_)
+            pool_->run([this, pool, file, ppu] {
+                auto f = Renderer2D::forecast(file, ppu, pool->disk());
+                Renderer2D::askFor(*pool, *f);
+                pool->post([this, f] {
+                    if (r2d_) r2d_->adoptForecast(f);
+                });
+            });
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");       // no fake fingers from the mouse
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // back arrives as a key
@@ -64,7 +106,8 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
-    r2d_ = std::make_unique<Renderer2D>(ren_);
+    r2d_ = std::make_unique<Renderer2D>(ren_, pool_.get());
+    r2d_->awaitForecasts(early_);
     installAdOverlay(*r2d_);  // advertising: test ads drawn over the game
     IMG_Init(IMG_INIT_PNG);
     return true;
@@ -126,8 +169,14 @@ void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
                     case SDL_WINDOWEVENT_CLOSE: leave(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED: setFocus(false, world); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    case SDL_WINDOWEVENT_RESTORED: setFocus(true, world); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true, world); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        setFocus(true, world);
+                        redraw_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -190,7 +239,9 @@ bool SdlWindow::screenshot(World& world, const std::string& png) {
     if (!target) return renderOffscreen(world, png, w, h);
     SDL_Texture* before = SDL_GetRenderTarget(ren_);
     SDL_SetRenderTarget(ren_, target);
+    r2d_->setPatient(true);
     r2d_->draw(world);
+    r2d_->setPatient(false);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool ok = s && SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
     SDL_SetRenderTarget(ren_, before);

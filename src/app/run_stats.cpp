@@ -1,0 +1,93 @@
+#include "app/run_stats.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace sprinkle {
+
+namespace {
+double round1(double v) { return std::round(v * 10) / 10; }
+}  // namespace
+
+double RunStats::processAgeMs() {
+    // Field 22 of /proc/self/stat: the start in clock ticks since boot. It is
+    // truncated to a tick (10 ms), so the age read here is never too short.
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');  // the command name may hold spaces
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    // After the name: state is field 3, so start time is the 20th from here.
+    for (int i = 3; i <= 22 && rest >> field; ++i) {
+        if (i != 22) continue;
+        long ticks = sysconf(_SC_CLK_TCK);
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        double started = std::stod(field) / double(ticks > 0 ? ticks : 100);
+        return (double(now.tv_sec) + now.tv_nsec * 1e-9 - started) * 1000;
+    }
+    return -1;
+}
+
+double RunStats::peakRssMb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return -1;
+}
+
+double RunStats::nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void RunStats::switchRequested(const std::string& from, const std::string& to, double atMs) {
+    switches_.push_back({from, to, -1});
+    pendingSince_.push_back(atMs);
+}
+
+void RunStats::presented(const std::string& scene, double workMs, double atMs) {
+    if (firstFrameMs_ < 0) firstFrameMs_ = processAgeMs();
+    for (std::size_t i = 0; i < pendingSince_.size(); ++i)
+        switches_[pendingFrom_ + i].stallMs = atMs - pendingSince_[i];
+    pendingFrom_ += pendingSince_.size();
+    pendingSince_.clear();
+    for (auto& [name, worst] : worst_)
+        if (name == scene) {
+            worst = std::max(worst, workMs);
+            return;
+        }
+    worst_.emplace_back(scene, workMs);
+}
+
+std::string RunStats::json(double peakRss) const {
+    nlohmann::ordered_json j;
+    j["first_frame_ms"] = firstFrameMs_ < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(round1(firstFrameMs_));
+    j["switches"] = nlohmann::ordered_json::array();
+    for (const Switch& s : switches_)
+        j["switches"].push_back({{"from", s.from},
+                                 {"to", s.to},
+                                 {"stall_ms", s.stallMs < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(round1(s.stallMs))}});
+    j["worst_frame_ms"] = nlohmann::ordered_json::object();
+    for (const auto& [name, worst] : worst_) j["worst_frame_ms"][name] = round1(worst);
+    j["peak_rss_mb"] = round1(peakRss);
+    if (waited_ >= 0) j["pictures_waited_for"] = waited_;
+    return j.dump();
+}
+
+bool RunStats::write(const std::string& path) const {
+    std::ofstream out(path);
+    out << json(peakRssMb()) << '\n';
+    return bool(out);
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,351 @@
+#include "backends/sdl/raster_pool.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+#include "data/assets.h"
+
+namespace sprinkle {
+
+namespace {
+
+// The value of attribute `name` in one tag ("" when absent).
+std::string_view attribute(std::string_view tag, std::string_view name, bool& found) {
+    found = false;
+    for (std::size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+        if (at == 0 || !(tag[at - 1] == ' ' || tag[at - 1] == '\t' || tag[at - 1] == '\n' || tag[at - 1] == '\r')) continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && tag[i] == ' ') ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+        char q = tag[i];
+        std::size_t end = tag.find(q, i + 1);
+        if (end == std::string_view::npos) return {};
+        found = true;
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+bool number(std::string_view v, float& out) {
+    std::string s(v);
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    if (end && std::string_view(end) == "px") end += 2;
+    return !s.empty() && end && *end == 0;
+}
+
+bool zeroOrAbsent(std::string_view tag, std::string_view name) {
+    bool found;
+    auto v = attribute(tag, name, found);
+    float f;
+    return !found || (number(v, f) && f == 0);
+}
+
+bool covers(std::string_view tag, std::string_view name, float full) {
+    bool found;
+    auto v = attribute(tag, name, found);
+    float f;
+    return found && (v == "100%" || (number(v, f) && std::abs(f - full) < 1e-3f));
+}
+
+}  // namespace
+
+bool flatColourOf(const std::string& svg, float w, float h, Color& out) {
+    // Every element: exactly the <svg> and one <rect>, nothing else drawn or referred to.
+    std::vector<std::string_view> tags;
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        if (at + 1 >= svg.size()) return false;
+        char c = svg[at + 1];
+        if (c == '?' || c == '/') continue;
+        if (c == '!') {
+            if (svg.compare(at, 4, "<!--") != 0) return false;  // doctype, CDATA: not ours
+            at = svg.find("-->", at);
+            if (at == std::string::npos) return false;
+            continue;
+        }
+        std::size_t end = svg.find('>', at);
+        if (end == std::string::npos) return false;
+        tags.push_back(std::string_view(svg).substr(at, end + 1 - at));
+        if (tags.size() > 2) return false;
+    }
+    if (tags.size() != 2 || tags[0].substr(0, 5) != "<svg " || tags[1].substr(0, 6) != "<rect ") return false;
+    for (std::string_view t : tags)
+        for (const char* bad : {"transform", "style", "class", "stroke", "filter", "mask", "clip", "url(", "href"})
+            if (t.find(bad) != std::string_view::npos && !(std::string_view(bad) == "stroke" && t.find("stroke=\"none\"") != std::string_view::npos))
+                return false;
+    bool found;
+    auto vb = attribute(tags[0], "viewBox", found);
+    if (found && vb.substr(0, 4) != "0 0 ") return false;
+    std::string_view rect = tags[1];
+    if (!zeroOrAbsent(rect, "x") || !zeroOrAbsent(rect, "y") || !zeroOrAbsent(rect, "rx") || !zeroOrAbsent(rect, "ry"))
+        return false;
+    if (!covers(rect, "width", w) || !covers(rect, "height", h)) return false;
+    // The rasteriser has the last word on the colour, its rounding included.
+    RasterPixels px;
+    std::string error;
+    if (!rasteriseSvg(svg, 4, 4, px, error)) return false;
+    const std::uint8_t* p = px.bytes.get();
+    for (std::size_t i = 4; i < px.size(); i += 4)
+        if (std::memcmp(p, p + i, 4) != 0) return false;
+    out = {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    return true;
+}
+
+bool rasteriseSvg(const std::string& svg, int w, int h, RasterPixels& out, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), int(svg.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) {
+        error = IMG_GetError();
+        if (error.empty()) error = "cannot rasterise";
+        return false;
+    }
+    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    bool ok = rgba != nullptr;
+    if (ok) {
+        out.allocate(rgba->w, rgba->h);
+        for (int y = 0; y < rgba->h; ++y)
+            std::memcpy(out.bytes.get() + std::size_t(y) * std::size_t(rgba->w) * 4,
+                        static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
+                        std::size_t(rgba->w) * 4);
+    } else {
+        error = SDL_GetError();
+    }
+    if (rgba && rgba != s) SDL_FreeSurface(rgba);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+PictureInfo inspectPicture(const std::string& path, const RasterDiskCache* disk) {
+    PictureInfo info;
+    info.path = path;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        info.error = "missing";
+        return info;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto svg = std::make_shared<std::string>(ss.str());
+    if (auto size = svgSize(*svg); size && size->x > 0 && size->y > 0) {
+        info.w = size->x;
+        info.h = size->y;
+    }
+    info.content = disk ? disk->content(*svg) : hashBytes(svg->data(), svg->size());
+    info.flat = flatColourOf(*svg, info.w, info.h, info.flatColour);
+    info.svg = std::move(svg);
+    info.ok = true;
+    return info;
+}
+
+RasterPool::RasterPool(int threads, RasterDiskCache* disk) : disk_(disk) {
+    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
+}
+
+RasterPool::~RasterPool() {
+    {
+        std::lock_guard lock(m_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (auto& t : threads_) t.join();
+}
+
+void RasterPool::rasterise(const PictureInfo& info, int w, int h, bool solo, bool urgent, bool onDiskOnly) {
+    std::unique_lock lock(m_);
+    auto same = [&](const std::string& path, int jw, int jh) { return jw == w && jh == h && path == info.path; };
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+        if (!(*it)->task && same((*it)->path, (*it)->w, (*it)->h)) {
+            (solo ? (*it)->solo : (*it)->shared) = true;
+            (*it)->onDiskOnly &= onDiskOnly;
+            if (urgent && it != queue_.begin()) {
+                auto job = *it;
+                queue_.erase(it);
+                queue_.push_front(std::move(job));
+            }
+            return;
+        }
+    for (auto& j : running_)
+        if (!j->task && same(j->path, j->w, j->h)) {
+            (solo ? j->solo : j->shared) = true;
+            j->onDiskOnly &= onDiskOnly;
+            return;
+        }
+    for (auto& r : finished_)
+        if (same(r.path, r.w, r.h)) {
+            (solo ? r.solo : r.shared) = true;
+            return;
+        }
+    auto job = std::make_shared<Job>();
+    job->path = info.path;
+    job->svg = info.svg;
+    job->content = info.content;
+    job->w = w;
+    job->h = h;
+    job->onDiskOnly = onDiskOnly;
+    (solo ? job->solo : job->shared) = true;
+    if (urgent) queue_.push_front(std::move(job));
+    else queue_.push_back(std::move(job));
+    lock.unlock();
+    wake_.notify_one();
+}
+
+bool RasterPool::pending(const std::string& path, int lo, int hi, int& w, int& h) const {
+    std::lock_guard lock(m_);
+    auto check = [&](const std::string& p, int jw, int jh) {
+        int side = std::max(jw, jh);
+        if (side < lo || side > hi || p != path) return false;
+        w = jw;
+        h = jh;
+        return true;
+    };
+    // Jobs only for the disk do not count: nothing of them comes back.
+    for (auto& j : queue_)
+        if (!j->task && !j->onDiskOnly && check(j->path, j->w, j->h)) return true;
+    for (auto& j : running_)
+        if (!j->task && !j->onDiskOnly && check(j->path, j->w, j->h)) return true;
+    for (auto& r : finished_)
+        if (check(r.path, r.w, r.h)) return true;
+    return false;
+}
+
+RasterPool::Result RasterPool::wait(const std::string& path, int w, int h) {
+    std::unique_lock lock(m_);
+    // Still waiting: to the front of the queue.
+    for (auto it = queue_.begin(); it != queue_.end(); ++it)
+        if (!(*it)->task && (*it)->path == path && (*it)->w == w && (*it)->h == h) {
+            auto job = *it;
+            queue_.erase(it);
+            queue_.push_front(job);
+            break;
+        }
+    for (;;) {
+        for (auto it = finished_.begin(); it != finished_.end(); ++it)
+            if (it->path == path && it->w == w && it->h == h) {
+                Result r = std::move(*it);
+                finished_.erase(it);
+                return r;
+            }
+        bool known = false;
+        for (auto& j : queue_) known |= !j->task && !j->onDiskOnly && j->path == path && j->w == w && j->h == h;
+        for (auto& j : running_) known |= !j->task && !j->onDiskOnly && j->path == path && j->w == w && j->h == h;
+        if (!known) {
+            Result r;
+            r.path = path;
+            r.w = w;
+            r.h = h;
+            r.unknown = true;
+            r.error = "not asked for";
+            return r;
+        }
+        done_.wait(lock);
+    }
+}
+
+void RasterPool::take(std::vector<Result>& out) {
+    std::lock_guard lock(m_);
+    for (auto& r : finished_) out.push_back(std::move(r));
+    finished_.clear();
+}
+
+void RasterPool::run(std::function<void()> task) {
+    auto job = std::make_shared<Job>();
+    job->task = std::move(task);
+    {
+        std::lock_guard lock(m_);
+        queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+}
+
+void RasterPool::post(std::function<void()> f) {
+    std::lock_guard lock(m_);
+    posted_.push_back(std::move(f));
+}
+
+void RasterPool::runPosted() {
+    std::vector<std::function<void()>> now;
+    {
+        std::lock_guard lock(m_);
+        now.swap(posted_);
+    }
+    for (auto& f : now) f();
+}
+
+std::size_t RasterPool::queued() const {
+    std::lock_guard lock(m_);
+    return queue_.size() + running_.size();
+}
+
+RasterPool::Result RasterPool::runJob(const Job& job, bool onDiskOnly) {
+    Result r;
+    r.path = job.path;
+    r.w = job.w;
+    r.h = job.h;
+    std::shared_ptr<const std::string> svg = job.svg;
+    std::uint64_t content = job.content;
+    if (!svg) {
+        PictureInfo info = inspectPicture(job.path, disk_);
+        if (!info.ok) {
+            r.error = info.error;
+            return r;
+        }
+        svg = info.svg;
+        content = info.content;
+    }
+    // The rasteriser may come out a pixel short of the size asked for; the key is the size asked for.
+    std::uint64_t key = RasterDiskCache::key(content, job.w, job.h);
+    if (onDiskOnly && disk_ && disk_->has(key)) {
+        r.ok = r.fromDisk = true;
+        return r;
+    }
+    if (disk_ && disk_->load(key, r.pixels)) {
+        r.ok = r.fromDisk = true;
+        return r;
+    }
+    r.ok = rasteriseSvg(*svg, job.w, job.h, r.pixels, r.error);
+    if (r.ok && disk_) disk_->store(key, r.pixels);
+    return r;
+}
+
+void RasterPool::work() {
+    std::unique_lock lock(m_);
+    for (;;) {
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        auto job = queue_.front();
+        queue_.pop_front();
+        running_.push_back(job);
+        bool onDiskOnly = job->onDiskOnly && disk_;
+        lock.unlock();
+        Result r;
+        if (job->task) job->task();
+        else r = runJob(*job, onDiskOnly);
+        lock.lock();
+        if (!job->task && onDiskOnly && !job->onDiskOnly) {
+            // Someone came to need the pixels meanwhile: read them back.
+            lock.unlock();
+            r = runJob(*job, false);
+            lock.lock();
+        }
+        std::erase(running_, job);
+        if (!job->task && !(onDiskOnly && job->onDiskOnly)) {
+            r.solo = job->solo;
+            r.shared = job->shared;
+            finished_.push_back(std::move(r));
+        }
+        done_.notify_all();
+    }
+}
+
+}  // namespace sprinkle

@@ -1,0 +1,32 @@
+#pragma once
+// The pictures a scene file will show, read from the file alone (its shared
+// includes and prefabs, animator frames, particle pictures), so they can be
+// rasterised before the scene starts. A forecast: nothing here reports faults,
+// and what a script picks at run time is not in it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/math.h"
+
+namespace sprinkle {
+
+struct PictureUse {
+    std::string collection, picture;
+    // How large it is drawn: `scale` times the picture's own size (object scales
+    // multiplied down the tree; one tile of a tiled sprite), or, when `size` is
+    // not zero, that many world units (a sliced sprite; a system's largest particle).
+    Vec2 scale{1, 1};
+    Vec2 size{};
+    bool solo = false;  // tiled or scrolling: a texture of its own
+    bool operator==(const PictureUse&) const = default;
+};
+
+// The scene file `scene` under `assetsRoot`/scenes. Empty when it cannot be read.
+std::vector<PictureUse> scenePictures(const std::filesystem::path& assetsRoot, std::string_view scene);
+// The same from the file's text (`fileName` locates its includes).
+std::vector<PictureUse> scenePicturesOfText(const std::filesystem::path& assetsRoot, std::string_view text,
+                                            const std::filesystem::path& fileName);
+
+}  // namespace sprinkle
