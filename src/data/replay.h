@@ -34,8 +34,8 @@ ReplayParse parseReplay(std::string_view text, std::string_view fileName);
 ReplayParse loadReplay(const std::filesystem::path& file);
 inline constexpr std::size_t kMaxReplayBytes = 16u << 20;  // hours of recorded dragging
 
-// One line, no newline. Numbers get at most 4 decimals, so parse(format(r)) == r holds for
-// any record whose numbers have 4 decimals or fewer (which is what recording writes).
+// One line, no newline. Times get at most 4 decimals and positions 6, so
+// parse(format(r)) == r holds for any record within those (what recording writes).
 std::string formatRecord(const InputRecord& record);
 
 // The key names the format knows.

@@ -335,7 +335,8 @@ struct Loader {
     }
 
     void readButtonAndCollider(Object& o, const json& j, Sprite* sprite, const std::string& name) {
-        bool wantsCollider = j.contains("collider");
+        // "collider": false asks for none (a button still gets one: it must be pressable).
+        bool wantsCollider = j.contains("collider") && !(j["collider"].is_boolean() && !j["collider"].get<bool>());
         if (j.contains("button")) {
             const json& s = j["button"];
             if (keys(s, {"method", "arg", "enabled", "target", "sound"}, name, "button")) {

@@ -54,7 +54,7 @@ void selection::start() {
     }
     gm.ComingSoon = 0;
     invoke(&selection::PopUp, 0.3f);
-    if (gm.JustUnlocked >= 2 && gm.JustUnlocked <= 4) invoke(&selection::Celebrate, 0.9f);
+    if (gm.JustUnlocked >= 2 && gm.JustUnlocked <= 4) invoke(&selection::Celebrate, 0.4f);
     if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
 }
 

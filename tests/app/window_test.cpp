@@ -132,6 +132,67 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
 }
 
+// A drag the window loses focus in the middle of (another program comes up, a
+// phone call): the release never reaches the game. When the game is back, the
+// next touch counts, as it does after a full-screen advert.
+TEST_F(WindowTest, ADragCutShortByLosingFocusLetsTheNextTouchCount) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string game = env + SPRINKLE_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
+                       SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
+                       " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
+    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
+    std::string win = read(dir / "win.txt");
+    win = win.substr(0, win.find('\n'));
+    for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Take the cake (world (-4, -0.5): 352, 396), carry it off; the root window takes
+    // the focus before the button comes up; then the game has it again and the bell
+    // (640, 144) is pressed.
+    std::string x = env + "xdotool ";
+    std::string steps = x + "windowfocus " + win + " && " + x + "mousemove --window " + win + " 352 396 mousedown 1 sleep 0.2 " +
+                        "mousemove --window " + win + " 200 250 sleep 0.3 && " + x + "windowfocus $(" + env +
+                        "xwininfo -root | awk '/Window id/{print $4}') && sleep 0.5 && " + x + "mouseup 1 sleep 0.3 && " + x +
+                        "windowfocus " + win + " && sleep 0.5 && " + x + "mousemove --window " + win +
+                        " 640 144 mousedown 1 sleep 0.1 mouseup 1";
+    ASSERT_EQ(std::system(("sh -c \"" + steps + "\"").c_str()), 0) << steps;
+    for (int i = 0; i < 50 && read(dir / "t.jsonl").find("\"name\":\"bell\"") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string trace = read(dir / "t.jsonl");
+    EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"cake\""), std::string::npos) << trace;
+    EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"bell\""), std::string::npos) << trace << read(dir / "err.txt");
+    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+}
+
+// Closing the window is the player leaving: the trace says so once, and the game
+// ends well. SDL turns a SIGTERM (as when the session ends) into the same quit
+// event as the window's close button, which needs a window manager to press.
+TEST_F(WindowTest, ClosingTheWindowIsThePlayerLeaving) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 60 --trace " +
+                       (dir / "t.jsonl").string() + " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() +
+                       " & echo $! >" + (dir / "pid.txt").string();
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    pid_t pid = std::atoi(read(dir / "pid.txt").c_str());
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(dir / "shot.png")) << read(dir / "err.txt");
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = read(dir / "t.jsonl").find("\"type\":\"quit\"") != std::string::npos && kill(pid, 0) != 0;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) kill(pid, SIGKILL);
+    std::string trace = read(dir / "t.jsonl");
+    EXPECT_TRUE(ended) << trace << read(dir / "err.txt");
+    auto first = trace.find("\"type\":\"quit\"");
+    ASSERT_NE(first, std::string::npos) << trace;
+    EXPECT_EQ(trace.find("\"type\":\"quit\"", first + 1), std::string::npos) << "told once: " << trace;
+    EXPECT_EQ(read(dir / "err.txt").find("fault"), std::string::npos) << read(dir / "err.txt");
+}
+
 // The grown-ups' sound settings are really heard (or not): SDL's disk driver
 // writes what the mixer plays to a file. The menu plays its tune and a whoosh on
 // opening; the whoosh is over within a second, the tune goes on.

@@ -227,7 +227,7 @@ TEST_F(SceneFileTest, ObjectsComponentsFieldsAndPrefabsComeFromTheFile) {
       "objects": [
         { "name": "demo", "behaviours": [ { "type": "Probe", "fields": { "other": "b", "label": "hi", "speed": 2.5 } } ] },
         { "name": "a", "prefab": "thing", "position": [1, 2], "sprite": { "alpha": 0 } },
-        { "name": "b", "active": false, "children": [ { "name": "c", "position": [1, 0, 3] } ] },
+        { "name": "b", "active": false, "children": [ { "name": "c", "position": [1, 0, 3], "collider": false } ] },
         { "name": "go", "sprite": { "picture": "ui/next" }, "button": { "method": "Add", "arg": 2 } }
       ] })");
     ASSERT_TRUE(r.ok) << r.message();
@@ -243,6 +243,7 @@ TEST_F(SceneFileTest, ObjectsComponentsFieldsAndPrefabsComeFromTheFile) {
     EXPECT_FLOAT_EQ(p->speed, 2.5f);
     EXPECT_EQ(w.tryFind("c"), nullptr);  // under an inactive parent
     EXPECT_TRUE(w.findAny("go")->get<BoxCollider>());  // buttons get a collider
+    EXPECT_FALSE(w.findAny("c")->get<BoxCollider>());
 }
 
 TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {

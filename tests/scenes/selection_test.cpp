@@ -229,7 +229,7 @@ TEST(SelectionAnswers, ANewlyOpenedLevelPopsOnce) {
     h.world().sendMessage(*h.obj("scene2"), "play");
     h.frames(2);
     ASSERT_EQ(h.world().sceneIndex, 2);
-    h.seconds(1.0);
+    h.seconds(0.6);
     EXPECT_GT(h.obj("Button2")->localScale.x, 1.05f) << "it pops";
     auto cheers = [&] {
         int n = 0;
@@ -237,7 +237,7 @@ TEST(SelectionAnswers, ANewlyOpenedLevelPopsOnce) {
         return n;
     };
     EXPECT_EQ(cheers(), 1);
-    h.seconds(1.0);
+    h.seconds(1.4);
     EXPECT_NEAR(h.obj("Button2")->localScale.x, 1, 1e-3);
     ASSERT_TRUE(h.load(2));
     h.seconds(2.0);

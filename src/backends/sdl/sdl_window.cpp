@@ -134,7 +134,12 @@ void SdlWindow::setFocus(bool on, World& world) {
     focused_ = on;
     world.paused = !on;
     world.platform().pauseAudio(!on);
-    if (!on) mouseHeld_ = fingerHeld_ = false;  // the release may never come
+    if (!on) {
+        // The release may never come: let go now, so what was dragged goes back
+        // home when the game is back and the next touch counts.
+        mouseHeld_ = fingerHeld_ = false;
+        world.letGo();
+    }
 }
 
 void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
@@ -146,21 +151,22 @@ void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
         SDL_GetWindowSize(win_, &ww, &wh);
         return viewFromWindow(nx * ww, ny * wh);
     };
+    // Closing the window (or Ctrl+C, or the session ending) is the player leaving,
+    // told once though SDL sends both a close and a quit for the last window.
+    auto leave = [&] {
+        if (quit_) return;
+        quit_ = true;
+        world.quit();
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                quit_ = true;
-                world.platform().quit();
-                break;
+            case SDL_QUIT: leave(); break;
             case SDL_APP_WILLENTERBACKGROUND: setFocus(false, world); break;
             case SDL_APP_DIDENTERFOREGROUND: setFocus(true, world); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE:
-                        quit_ = true;
-                        world.platform().quit();
-                        break;
+                    case SDL_WINDOWEVENT_CLOSE: leave(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED: setFocus(false, world); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true, world); break;
