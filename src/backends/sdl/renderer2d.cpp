@@ -178,7 +178,8 @@ Renderer2D::~Renderer2D() {
         if (pg.tex) SDL_DestroyTexture(pg.tex);
     for (auto& r : spare_) SDL_DestroyTexture(r.tex);
     for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex);
-    for (auto& [k, f] : fonts_) TTF_CloseFont(f);
+    for (auto& [k, f] : fonts_)
+        if (f) TTF_CloseFont(f);
     if (placeholder_) SDL_DestroyTexture(placeholder_);
     if (white_) SDL_DestroyTexture(white_);
 }
@@ -681,6 +682,16 @@ void Renderer2D::releaseUnused() {
         if (p->lastDrawn > sceneFrame_ || keep.count(path)) continue;
         releasePicture(*p);
     }
+    // A font at every size a scene once used adds up (each is a face of its own).
+    for (auto it = fonts_.begin(); it != fonts_.end();) {
+        if (it->second && fontUsed_[it->first] <= sceneFrame_) {
+            TTF_CloseFont(it->second);
+            fontUsed_.erase(it->first);
+            it = fonts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (Raster& r : spare_) {
         SDL_DestroyTexture(r.tex);
         textureBytes_ -= std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
@@ -874,6 +885,7 @@ void Renderer2D::drawParticles(World& world, const Object& o, const ParticleSyst
 
 TTF_Font* Renderer2D::font(int px, int outlinePx) const {
     auto key = std::pair(px, outlinePx);
+    fontUsed_[key] = frame_;
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (!fontLooked_) {
         fontLooked_ = true;

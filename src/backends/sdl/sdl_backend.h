@@ -202,6 +202,7 @@ private:
     mutable std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
     mutable TextKey textKey_;                // reused: no allocation per text per frame
     mutable std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    mutable std::map<std::pair<int, int>, long> fontUsed_;  // the frame each was last asked for
     mutable std::vector<Page> pages_;
     mutable int openPage_ = -1;
     mutable std::string fontPath_;
