@@ -643,6 +643,23 @@ void Renderer2D::sceneStarted(const std::string& sceneFile) {
     for (auto& [path, p] : pictures_)
         if (!keep.count(path)) releasePicture(*p);
     keepSpares_ = false;
+    // Only a spare the new scene will refill is worth holding: the others would
+    // sit beside its new textures until its first frames are over.
+    std::vector<std::pair<int, int>> wanted;
+    for (const auto& item : (*known)->items) wanted.emplace_back(item.w, item.h);
+    for (auto it = spare_.begin(); it != spare_.end();) {
+        auto use = std::find(wanted.begin(), wanted.end(), std::pair(it->area.w, it->area.h));
+        if (use != wanted.end()) {
+            wanted.erase(use);
+            ++it;
+            continue;
+        }
+        std::size_t bytes = std::size_t(it->area.w) * std::size_t(it->area.h) * 4;
+        SDL_DestroyTexture(it->tex);
+        textureBytes_ -= bytes;
+        spareBytes_ -= bytes;
+        it = spare_.erase(it);
+    }
     adoptForecast(*known);
 }
 
