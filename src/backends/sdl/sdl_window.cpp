@@ -2,6 +2,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -82,7 +83,15 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
         if (x11) w += std::string(w.empty() ? "" : ", ") + "DISPLAY=" + SDL_getenv("DISPLAY");
         return w.empty() ? std::string("the display") : w;
     };
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // X11's input method reads the whole Compose table (thousands of lines, a
+    // character at a time) as SDL starts: some 10-20 ms before the first picture,
+    // for typing the game never asks for. Only for that moment: what the game
+    // starts later (a browser for a link) gets the user's own setting.
+    bool noCompose = !set("XCOMPOSEFILE");
+    if (noCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (noCompose) unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         error_ = "cannot open a window on " + where() + " (" + SDL_GetError() +
                  "). Is the display running? --headless runs the game without a window.";
         return false;
