@@ -66,6 +66,14 @@ struct WindowTest : ::testing::Test {
         if (xvfb > 0) kill(xvfb, SIGTERM);
         fs::remove_all(dir);
     }
+    // The game's window, once it is mapped; fails the test after 20 s.
+    std::string gameWindow(const std::string& env) {
+        std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
+        if (std::system(("timeout 20 sh -c \"" + find + "\"").c_str()) != 0) return {};
+        std::string win = read(dir / "win.txt");
+        return win.substr(0, win.find('\n'));
+    }
+    void stopGame() { std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str()); }
     static std::string read(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream ss;
@@ -81,10 +89,8 @@ TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
                        " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
     // Wait for the window, then click the star button (world (0, 3): 640, 144 in a 1280 x 720 window).
-    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
-    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
-    std::string win = read(dir / "win.txt");
-    win = win.substr(0, win.find('\n'));
+    std::string win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
     // Game time runs with the wall clock: on a busy machine a fixed sleep is not enough.
     for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -100,7 +106,7 @@ TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     EXPECT_EQ(st.height, 720);
     EXPECT_GT(st.distinctColours, 50);  // a real picture, not a blank frame
     EXPECT_LT(st.topColourShare, 0.5);
-    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+    stopGame();
 }
 
 TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
@@ -111,10 +117,8 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 30 --trace " +
                        (dir / "t.jsonl").string() + " --shot 2=" + (dir / "menu.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
-    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
-    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
-    std::string win = read(dir / "win.txt");
-    win = win.substr(0, win.find('\n'));
+    std::string win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
     // Wait for the screenshot (the buttons have come in by then), then press play at (0, -2.24).
     for (int i = 0; i < 100 && !fs::exists(dir / "menu.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -129,7 +133,7 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     ASSERT_TRUE(sprinkle::readPngStats((dir / "menu.png").string(), st)) << read(dir / "err.txt");
     EXPECT_GT(st.distinctColours, 100);
     EXPECT_LT(st.topColourShare, 0.4);
-    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+    stopGame();
 }
 
 // A drag the window loses focus in the middle of (another program comes up, a
@@ -141,10 +145,8 @@ TEST_F(WindowTest, ADragCutShortByLosingFocusLetsTheNextTouchCount) {
                        SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
                        " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
-    std::string find = env + "xdotool search --sync --onlyvisible --name 'Sprinkle Lane' >" + (dir / "win.txt").string();
-    ASSERT_EQ(std::system(("timeout 20 sh -c \"" + find + "\"").c_str()), 0) << read(dir / "err.txt");
-    std::string win = read(dir / "win.txt");
-    win = win.substr(0, win.find('\n'));
+    std::string win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
     for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // Take the cake (world (-4, -0.5): 352, 396), carry it off; the root window takes
@@ -162,7 +164,7 @@ TEST_F(WindowTest, ADragCutShortByLosingFocusLetsTheNextTouchCount) {
     std::string trace = read(dir / "t.jsonl");
     EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"cake\""), std::string::npos) << trace;
     EXPECT_NE(trace.find("\"type\":\"press\",\"name\":\"bell\""), std::string::npos) << trace << read(dir / "err.txt");
-    std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str());
+    stopGame();
 }
 
 // Closing the window is the player leaving: the trace says so once, and the game

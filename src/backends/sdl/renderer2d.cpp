@@ -364,6 +364,13 @@ void Renderer2D::release(Raster& r) const {
     r = {};
 }
 
+void Renderer2D::dropSpare(const Raster& r) const {
+    std::size_t bytes = std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
+    SDL_DestroyTexture(r.tex);
+    textureBytes_ -= bytes;
+    spareBytes_ -= bytes;
+}
+
 void Renderer2D::releasePicture(Picture& p) const {
     for (auto* m : {&p.buckets, &p.solo}) {
         for (auto& [side, r] : *m) release(r);
@@ -654,10 +661,7 @@ void Renderer2D::sceneStarted(const std::string& sceneFile) {
             ++it;
             continue;
         }
-        std::size_t bytes = std::size_t(it->area.w) * std::size_t(it->area.h) * 4;
-        SDL_DestroyTexture(it->tex);
-        textureBytes_ -= bytes;
-        spareBytes_ -= bytes;
+        dropSpare(*it);
         it = spare_.erase(it);
     }
     adoptForecast(*known);
@@ -709,12 +713,8 @@ void Renderer2D::releaseUnused() {
             ++it;
         }
     }
-    for (Raster& r : spare_) {
-        SDL_DestroyTexture(r.tex);
-        textureBytes_ -= std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
-    }
+    for (const Raster& r : spare_) dropSpare(r);
     spare_.clear();
-    spareBytes_ = 0;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (it->second.lastUsed <= sceneFrame_) {
             if (it->second.tex) SDL_DestroyTexture(it->second.tex);

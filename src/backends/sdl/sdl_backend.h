@@ -154,6 +154,7 @@ private:
     void spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH, bool& solo) const;
     Raster place(const RasterPixels& px) const;  // into an atlas page; tex null when it does not fit
     void release(Raster& r) const;
+    void dropSpare(const Raster& r) const;  // destroyed, and out of both byte counts
     void releasePicture(Picture& p) const;
     void releaseUnused();
     Raster whiteRaster() const;

@@ -84,10 +84,10 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
         return w.empty() ? std::string("the display") : w;
     };
     // X11's input method reads the whole Compose table (thousands of lines, a
-    // character at a time) as SDL starts: some 10-20 ms before the first picture,
-    // for typing the game never asks for. Only for that moment: what the game
-    // starts later (a browser for a link) gets the user's own setting.
-    bool noCompose = !set("XCOMPOSEFILE");
+    // character at a time) as SDL starts: some 8 ms before the first picture, for
+    // typing the game never asks for. Only for that moment: what the game starts
+    // later (a browser for a link) gets the user's own setting.
+    bool noCompose = !std::getenv("XCOMPOSEFILE");
     if (noCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (noCompose) unsetenv("XCOMPOSEFILE");
