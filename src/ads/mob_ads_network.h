@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_sdk.h"
+#include "platform/ad_sdk.h"
 #include "core/advert_service.h"
 #include "engine/behaviour.h"
 
@@ -49,14 +49,14 @@ public:
     void onDestroy() override;
 
     AdRequest CreateAdRequest() const;
-    void InitializeAds();
+    void InitializeAds() override;
     void loadBanner();
     void LoadInterstitial(int id);
     void LoadInterstitial();
     void CreateAndLoadRewardedAd();
     void ShowRewardedAd(std::function<void()> Success, std::function<void()> Fail);
-    void showBanner();
-    void HideBanner();
+    void showBanner() override;
+    void HideBanner() override;
     void ShowInterstitial() override;
     void RateUs();
 

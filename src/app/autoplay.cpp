@@ -10,7 +10,7 @@
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "data/log.h"
-#include "ads/sim_ad_sdk.h"
+#include "backends/sim_ads/sim_ad_sdk.h"
 
 namespace sprinkle {
 

@@ -13,12 +13,13 @@
 #include "app/autoplay.h"
 #include "app/run_stats.h"
 #include "core/game.h"
+#include "core/advert_service.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
-#include "backends/backend.h"
+#include "backends/sdl/sdl_entry.h"
 #include "data/log.h"
-#include "ads/sim_ad_sdk.h"
+#include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
 #include "data/store.h"
 
@@ -247,7 +248,7 @@ std::string Session::startGame() {
         ao.failLoads = opt_.adFailLoads;
         ao.failShows = opt_.adFailShows;
         ao.offline = opt_.offline;
-        adSdk_ = std::make_unique<SimulatedAdSdk>(world, ao);
+        adSdk_ = std::make_unique<SimulatedAdSdk>(adHostFor(world), ao);
         AdSdk::install(adSdk_.get());
     }
     world.step(0);

@@ -1,16 +1,26 @@
 #pragma once
 // How a scene asks for a full-screen advert without knowing who serves it: the
 // advertising service registers itself here while it lives.
+#include "platform/ad_sdk.h"
+
 namespace sprinkle {
+
+class World;
 
 class AdvertService {
 public:
     virtual ~AdvertService() = default;
     virtual void ShowInterstitial() = 0;
+    virtual void InitializeAds() = 0;
+    virtual void showBanner() = 0;
+    virtual void HideBanner() = 0;
 
     // The live service, or none (advertising off, or not made yet): then the
     // request does nothing and the scene goes on.
     static AdvertService* current;
 };
+
+// An SDK holds this World while its full-screen advertisement shows.
+AdHost adHostFor(World& world);
 
 }  // namespace sprinkle

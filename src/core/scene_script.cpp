@@ -44,6 +44,14 @@ const SceneEnding& SceneScript::ending() const {
 
 AdvertService* AdvertService::current = nullptr;
 
+AdHost adHostFor(World& world) {
+    return {[&world] { return world.paused; },
+            [&world](bool on) {
+                world.paused = on;
+                world.platform().pauseAudio(on);
+            }};
+}
+
 void SceneScript::update() {
     world().platform().requestLandscape();
     parts();

@@ -15,7 +15,8 @@
 #include "engine/behaviour.h"
 #include "engine/components.h"
 #include "engine/object.h"
-#include "backends/platform.h"
+#include "platform/input.h"
+#include "platform/platform.h"
 
 namespace sprinkle {
 
@@ -33,16 +34,6 @@ public:
 private:
     std::mt19937 gen_;
 };
-
-struct InputEvent {
-    enum class Kind { Down, Move, Up, BackDown, BackUp };
-    Kind kind = Kind::Move;
-    Vec2 view{};  // world units relative to the camera centre (x right, y up)
-};
-
-// The reference view: 1280 x 720 pixels show 17.78 x 10 world units.
-constexpr float kViewWidth = 1280, kViewHeight = 720;
-constexpr float kPixelsPerUnit = 72;  // of the reference view
 
 class World {
 public:

@@ -1,6 +1,6 @@
 #include "screens/loading.h"
 
-#include "ads/mob_ads_network.h"
+#include "core/advert_service.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 
@@ -9,7 +9,7 @@ namespace sprinkle {
 void loading::start() {
     isOk = false;
     invoke(&loading::MaskMove, 1);
-    if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
+    if (auto* ads = AdvertService::current) ads->showBanner();
 }
 
 void loading::MaskMove() { isOk = true; }
@@ -24,7 +24,7 @@ void loading::tick() {
     isOk = false;
     // Only levels 1 to 4 lead anywhere; any other choice leaves the bar full.
     if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) loadScene(*first);
-    if (auto* ads = MobAdsNetwork::instance) {
+    if (auto* ads = AdvertService::current) {
         ads->HideBanner();
         ads->ShowInterstitial();
     }

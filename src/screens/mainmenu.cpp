@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/mob_ads_network.h"
+#include "core/advert_service.h"
 #include "core/game_manager.h"
 #include "core/parental_gate.h"
 #include "data/log.h"
@@ -15,7 +15,7 @@ namespace sprinkle {
 namespace {
 constexpr float kDialogAway = 10.6f;
 
-MobAdsNetwork* ads() { return MobAdsNetwork::instance; }
+AdvertService* ads() { return AdvertService::current; }
 }  // namespace
 
 void mainmenu::start() {

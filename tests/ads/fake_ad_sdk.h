@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_sdk.h"
+#include "platform/ad_sdk.h"
 
 namespace sprinkle::test {
 

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "ads/sim_ad_sdk.h"
+#include "backends/sim_ads/sim_ad_sdk.h"
+#include "core/advert_service.h"
+#include "engine/world.h"
 
 namespace sprinkle {
 namespace {
@@ -41,7 +43,7 @@ struct SimSdk : ::testing::Test {
 TEST_F(SimSdk, LoadsAnswerAfterTheirDelayOnThePump) {
     SimulatedAdSdk::Options o;
     o.loadDelay = 0.5f;
-    SimulatedAdSdk sdk(world, o);
+    SimulatedAdSdk sdk(adHostFor(world), o);
     bool ready = false;
     sdk.initialize([&] { ready = true; });
     EXPECT_FALSE(ready);
@@ -68,7 +70,7 @@ TEST_F(SimSdk, LoadsAnswerAfterTheirDelayOnThePump) {
 TEST_F(SimSdk, FailingLoadsSayWhy) {
     SimulatedAdSdk::Options o;
     o.failLoads = true;
-    SimulatedAdSdk sdk(world, o);
+    SimulatedAdSdk sdk(adHostFor(world), o);
     auto ad = sdk.createInterstitial("i");
     std::string message;
     ad->events.failedToLoad = [&](const std::string& m) { message = m; };
@@ -79,7 +81,7 @@ TEST_F(SimSdk, FailingLoadsSayWhy) {
 }
 
 TEST_F(SimSdk, AFullScreenAdHoldsTheGameUntilItsCloseButtonIsPressed) {
-    SimulatedAdSdk sdk(world);
+    SimulatedAdSdk sdk(adHostFor(world));
     sdk.setPauseInBackground(true);
     auto ad = sdk.createInterstitial("i");
     listen(*ad, "full");
@@ -123,7 +125,7 @@ TEST_F(SimSdk, TheCloseButtonIsBigAndOnScreen) {
 }
 
 TEST_F(SimSdk, WithoutThePauseOptionTheGameGoesOn) {
-    SimulatedAdSdk sdk(world);
+    SimulatedAdSdk sdk(adHostFor(world));
     auto ad = sdk.createInterstitial("i");
     ad->load({});
     pumpFor(sdk, 1.1f);
@@ -143,7 +145,7 @@ TEST_F(SimSdk, ARewardedAdPaysOutAtTheEndOfItsCountdownThenCloses) {
     };
     for (Case c : {Case{"watched", 5.1f, false, {"opening", "reward", "closed"}},
                    Case{"closed early", 2.0f, true, {"opening", "closed"}}}) {
-        SimulatedAdSdk sdk(world);
+        SimulatedAdSdk sdk(adHostFor(world));
         sdk.setPauseInBackground(true);
         auto ad = sdk.createRewarded("r");
         std::vector<std::string> got;
@@ -167,7 +169,7 @@ TEST_F(SimSdk, ARewardedAdPaysOutAtTheEndOfItsCountdownThenCloses) {
 TEST_F(SimSdk, ShowsCanBeMadeToFail) {
     SimulatedAdSdk::Options o;
     o.failShows = true;
-    SimulatedAdSdk sdk(world, o);
+    SimulatedAdSdk sdk(adHostFor(world), o);
     auto full = sdk.createInterstitial("i");
     auto rewarded = sdk.createRewarded("r");
     std::string message;
@@ -186,7 +188,7 @@ TEST_F(SimSdk, ShowsCanBeMadeToFail) {
 TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     std::shared_ptr<InterstitialAd> ad;
     {
-        SimulatedAdSdk sdk(world);
+        SimulatedAdSdk sdk(adHostFor(world));
         sdk.setPauseInBackground(true);
         ad = sdk.createInterstitial("i");
         ad->load({});

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "backends/backend.h"
+#include "backends/sdl/sdl_entry.h"
 
 namespace {
 

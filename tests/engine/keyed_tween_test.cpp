@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/object.h"
-#include "backends/platform.h"
+#include "platform/platform.h"
 #include "engine/world.h"
 
 using namespace sprinkle;

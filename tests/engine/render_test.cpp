@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "backends/backend.h"
+#include "backends/sdl/sdl_entry.h"
 #include "data/log.h"
 #include "engine/world.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backends/sdl/sdl_backend.h"
-#include "ads/sim_ad_sdk.h"
+#include "backends/sim_ads/sim_ad_sdk.h"
 
 namespace sprinkle {
 

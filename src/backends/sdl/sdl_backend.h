@@ -15,7 +15,7 @@
 
 #include "backends/sdl/mix_limiter.h"
 
-#include "backends/platform.h"
+#include "platform/platform.h"
 #include "backends/sdl/raster_pool.h"
 #include "data/scene_pictures.h"
 #include "engine/world.h"

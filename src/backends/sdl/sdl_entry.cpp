@@ -1,4 +1,4 @@
-#include "backends/backend.h"
+#include "backends/sdl/sdl_entry.h"
 
 #include <SDL.h>
 

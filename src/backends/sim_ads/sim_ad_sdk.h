@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_sdk.h"
+#include "platform/ad_sdk.h"
 #include "base/math.h"
-#include "engine/world.h"
+#include "platform/input.h"
 
 namespace sprinkle {
 
@@ -24,8 +24,8 @@ public:
         bool offline = false;       // no network: every load fails, nothing shows
     };
 
-    SimulatedAdSdk(World& world, Options options);
-    explicit SimulatedAdSdk(World& world) : SimulatedAdSdk(world, Options{}) {}
+    SimulatedAdSdk(AdHost host, Options options);
+    explicit SimulatedAdSdk(AdHost host) : SimulatedAdSdk(std::move(host), Options{}) {}
     ~SimulatedAdSdk() override;
 
     void initialize(std::function<void()> onComplete) override;
@@ -74,7 +74,7 @@ private:
     void closeShowing(bool rewardEarned);
     std::vector<std::shared_ptr<Ad>> live();
 
-    World& world_;
+    AdHost host_;
     Options options_;
     bool consent_ = false;
     bool pauseInBackground_ = false;

@@ -1,4 +1,4 @@
-#include "ads/sim_ad_sdk.h"
+#include "backends/sim_ads/sim_ad_sdk.h"
 
 #include <algorithm>
 
@@ -184,7 +184,7 @@ public:
 
 }  // namespace
 
-SimulatedAdSdk::SimulatedAdSdk(World& world, Options options) : world_(world), options_(options) {
+SimulatedAdSdk::SimulatedAdSdk(AdHost host, Options options) : host_(std::move(host)), options_(options) {
     options_.loadDelay = std::max(0.f, options_.loadDelay);
     gActive = this;
 }
@@ -249,17 +249,13 @@ void SimulatedAdSdk::post(std::function<void()> event) { queue_.push_back(std::m
 void SimulatedAdSdk::holdGame(bool on) {
     if (on == holding_) return;
     holding_ = on;
-    world_.paused = on;
-    world_.platform().pauseAudio(on);
+    host_.pauseGame(on);
     Trace::get().event("ad", {{"call", on ? "sdk.pauseGame" : "sdk.resumeGame"}});
 }
 
 void SimulatedAdSdk::pump(float dt) {
     // Something else (the window regaining focus) may have let the game go on.
-    if (holding_ && !world_.paused) {
-        world_.paused = true;
-        world_.platform().pauseAudio(true);
-    }
+    if (holding_ && !host_.gamePaused()) host_.pauseGame(true);
 
     // Events queued since the last frame.
     std::vector<std::function<void()>> due;

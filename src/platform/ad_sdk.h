@@ -17,6 +17,13 @@ struct AdRequest {
     std::map<std::string, std::string> extras;  // e.g. "npa" = "1": non-personalised ads only
 };
 
+// What an SDK stops while a full-screen advertisement has the screen: the
+// game's frames and its sound.
+struct AdHost {
+    std::function<bool()> gamePaused;
+    std::function<void(bool)> pauseGame;
+};
+
 enum class AdSize { SmartBanner };         // full-width adaptive banner
 enum class AdPosition { Top, Bottom };
 

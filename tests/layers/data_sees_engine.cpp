@@ -1,0 +1,2 @@
+// Must not compile: files in and out sit below the engine.
+#include "engine/world.h"

@@ -1,0 +1,2 @@
+// Must not compile: the engine sits below core.
+#include "core/game.h"
