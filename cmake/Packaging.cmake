@@ -77,6 +77,7 @@ function(sprinkle_tool_test name tool)
     add_test(NAME ${name} COMMAND sh -c "echo '${tool} is not installed (make setup installs it)'; exit 77")
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
+  set_tests_properties(${name} PROPERTIES LABELS package)
 endfunction()
 find_program(desktop-file-validate_PROGRAM desktop-file-validate)
 find_program(appstreamcli_PROGRAM appstreamcli)
@@ -85,4 +86,4 @@ sprinkle_tool_test(Desktop.MetainfoIsValid appstreamcli validate --no-net
   ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml)
 add_test(NAME Package.InstallsAndTheInstalledGameStarts
   COMMAND ${CMAKE_SOURCE_DIR}/tools/check_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
-set_tests_properties(Package.InstallsAndTheInstalledGameStarts PROPERTIES TIMEOUT 600)
+set_tests_properties(Package.InstallsAndTheInstalledGameStarts PROPERTIES TIMEOUT 600 LABELS package)
