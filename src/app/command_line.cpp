@@ -91,6 +91,8 @@ CLI::Validator readableFile() {
             auto st = std::filesystem::status(v, ec);
             if (ec || !std::filesystem::exists(st)) return "no such file: " + v;
             if (std::filesystem::is_directory(st)) return v + " is a folder, not a file";
+            // A FIFO or a device would block the start or never end.
+            if (!std::filesystem::is_regular_file(st)) return v + " is not a regular file";
             return {};
         },
         "");

@@ -8,6 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/runner.h"
 
 namespace sprinkle {
@@ -101,6 +104,9 @@ TEST(CommandLine, AHeadlessRunEndsByItselfAndAReplayEndsIt) {
 
 TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
     auto dir = std::filesystem::temp_directory_path();
+    auto fifo = dir / ("sprinkle-cli-fifo-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string args, says;
     };
@@ -138,6 +144,8 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         {"--size 99999x720", "--size takes WxH"},
         {"--replay " + dir.string(), "is a folder, not a file"},
         {"--replay " + (dir / "sprinkle-no-such.replay").string(), "no such file"},
+        {"--replay " + fifo.string(), "is not a regular file"},
+        {"--replay /dev/zero", "is not a regular file"},
         {"--frames", "--frames"},  // no value
         {"--bogus", "--bogus"},
         {"stray", "stray"},
@@ -150,6 +158,7 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         EXPECT_NE(p.message.find(c.says), std::string::npos) << c.args << ": " << p.message;
         EXPECT_NE(p.message.find("(see --help)"), std::string::npos) << c.args;
     }
+    std::filesystem::remove(fifo);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {
