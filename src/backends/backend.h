@@ -48,6 +48,8 @@ std::string userDataFolder();
 void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
 // $XDG_CACHE_HOME/sprinkle-lane/rasters (else ~/.cache/...); empty when there is no home.
 std::string defaultRasterCacheFolder();
+// A line the user must see though the game started from a menu: a message box where there is a desktop.
+void showErrorBox(const std::string& text);
 
 }  // namespace sprinkle
 
