@@ -146,6 +146,8 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         {"--replay " + (dir / "sprinkle-no-such.replay").string(), "no such file"},
         {"--replay " + fifo.string(), "is not a regular file"},
         {"--replay /dev/zero", "is not a regular file"},
+        {"--data-dir /dev/null", "--data-dir /dev/null is not a folder"},
+        {"--data-dir " + fifo.string(), "is not a folder"},
         {"--frames", "--frames"},  // no value
         {"--bogus", "--bogus"},
         {"stray", "stray"},
@@ -159,6 +161,11 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         EXPECT_NE(p.message.find("(see --help)"), std::string::npos) << c.args;
     }
     std::filesystem::remove(fifo);
+    // An empty folder name would quietly mean the real progress folder.
+    auto p = parse({"--data-dir", ""});
+    EXPECT_FALSE(p.options);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.message.find("--data-dir takes a folder, not an empty name"), std::string::npos) << p.message;
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {
