@@ -77,12 +77,17 @@ TEST_F(DataFolderRun, ASecondCopyOnTheSameFolderStopsWithoutTouchingIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_NE(read(data / "sprinkle-lane.log").find("progress in"), std::string::npos);
     auto before = snapshot(data);
+    before.erase("sprinkle-lane.log");  // the first copy may still be writing its own lines
+    std::string logBefore = read(data / "sprinkle-lane.log");
 
     EXPECT_EQ(run("", "--autoplay --levels 1 --data-dir " + data.string()), 2);
     std::string e = err();
     EXPECT_NE(e.find("already running with the data folder " + data.string()), std::string::npos) << e;
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
-    EXPECT_EQ(snapshot(data), before);
+    auto after = snapshot(data);
+    after.erase("sprinkle-lane.log");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(read(data / "sprinkle-lane.log").rfind(logBefore, 0), 0u);  // not emptied by the second copy
 
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
