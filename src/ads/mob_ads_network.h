@@ -21,7 +21,8 @@ public:
     static void reflect(Reflect<MobAdsNetwork>& r) {
         SPRINKLE_FIELDS(r, BannerID, RewardedVideoId, PackageName, InterstitialIds, bannerUsed,
                        intersitialUsed, rewardedAdUsed);
-        SPRINKLE_STEPS(r, InitializeAds, showBanner, HideBanner, ShowInterstitial, RateUs, loadBanner);
+        // RateUs is no button step: a store link opens only behind the parental gate.
+        SPRINKLE_STEPS(r, InitializeAds, showBanner, HideBanner, ShowInterstitial, loadBanner);
         r.method("LoadInterstitial", static_cast<void (MobAdsNetwork::*)(int)>(&MobAdsNetwork::LoadInterstitial));
         SPRINKLE_STEPS(r, CreateAndLoadRewardedAd);
     }

@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "app/version.h"
+#include "data/data_folder.h"
 
 namespace sprinkle {
 
@@ -91,9 +92,16 @@ CLI::Validator readableFile() {
             auto st = std::filesystem::status(v, ec);
             if (ec || !std::filesystem::exists(st)) return "no such file: " + v;
             if (std::filesystem::is_directory(st)) return v + " is a folder, not a file";
+            // A FIFO or a device would block the start or never end.
+            if (!std::filesystem::is_regular_file(st)) return v + " is not a regular file";
             return {};
         },
         "");
+}
+
+// A file the run writes: a folder in its place or a missing folder is named before it starts.
+CLI::Validator writableFile() {
+    return CLI::Validator([](std::string& v) { return outputFileProblem(v); }, "");
 }
 
 }  // namespace
@@ -131,7 +139,8 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         ->check(checkedBy([](const std::string& v) { int w, h; return parseSize(v, w, h); },
                           "--size takes WxH from 160x90 to 16384x16384, e.g. 1280x720"));
     app.add_option("--data-dir", o.dataDir, "keep the saved progress and the debug log in DIR instead of the user's data folder")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(CLI::Validator([](std::string& v) { return dataDirProblem(v); }, ""));
     app.add_flag("--offline", o.offline, "behave as if there were no network");
     app.add_flag("--no-ads", o.noAds, "no advertising at all");
     app.add_option("--ad-load-delay", o.adLoadDelay, "test advertisements load after S seconds (default 1)")
@@ -139,10 +148,11 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         ->check(seconds(0, 600, false, "--ad-load-delay takes seconds from 0 to 600"));
     app.add_flag("--ad-fail-loads", o.adFailLoads, "every test advertisement fails to load");
     app.add_flag("--ad-fail-shows", o.adFailShows, "full-screen test advertisements fail to show");
-    app.add_option("--trace", o.trace, "write every observable event as JSON lines")->type_name("FILE");
-    app.add_option("--record", o.record, "write the player's input to FILE")->type_name("FILE");
+    app.add_option("--trace", o.trace, "write every observable event as JSON lines")->type_name("FILE")->check(writableFile());
+    app.add_option("--record", o.record, "write the player's input to FILE")->type_name("FILE")->check(writableFile());
     app.add_option("--stats", o.stats, "when the game ends, write its timing and memory figures to FILE (docs/stats.md)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(writableFile());
     app.add_option("--replay", o.replay, "play input recorded with --record from FILE; headless, the run ends with it")
         ->type_name("FILE")
         ->check(readableFile());
@@ -158,7 +168,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         ->type_name("N")
         ->check(whole(0, 20, "--scene takes an index 0 to 20"));
     app.add_option("--scene-file", o.sceneFile, "start on any scene file (development)")->type_name("FILE");
-    app.add_option("--screenshot", o.screenshot, "save a PNG of the last frame")->type_name("FILE");
+    app.add_option("--screenshot", o.screenshot, "save a PNG of the last frame")->type_name("FILE")->check(writableFile());
     app.add_option("--shot", shots, "save a PNG at S seconds of game time (repeatable)")
         ->type_name("S=FILE")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)

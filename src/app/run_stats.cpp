@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -84,10 +86,15 @@ std::string RunStats::json(double peakRss) const {
     return j.dump();
 }
 
-bool RunStats::write(const std::string& path) const {
-    std::ofstream out(path);
-    out << json(peakRssMb()) << '\n';
-    return bool(out);
+bool RunStats::write(const std::string& path, std::string* why) const {
+    std::string text = json(peakRssMb()) + '\n';
+    errno = 0;
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    bool ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+    int err = errno;
+    if (out && std::fclose(out) != 0 && ok) ok = false, err = errno;
+    if (!ok && why) *why = err ? std::strerror(err) : "not written";
+    return ok;
 }
 
 }  // namespace sprinkle

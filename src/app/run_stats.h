@@ -33,7 +33,7 @@ public:
 
     // One JSON object: first_frame_ms, switches, worst_frame_ms, peak_rss_mb.
     std::string json(double peakRss) const;
-    bool write(const std::string& path) const;
+    bool write(const std::string& path, std::string* why = nullptr) const;  // why: the cause of a failure
 
 private:
     double firstFrameMs_ = -1;

@@ -1,8 +1,10 @@
 #include "app/runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "backends/sdl/sdl_entry.h"
+#include "data/data_folder.h"
 #include "data/log.h"
 #include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
@@ -94,6 +97,12 @@ public:
             out_ << formatRecord(r) << '\n';
         }
         out_.flush();
+    }
+    // "" when every line reached the file.
+    std::string writeError() {
+        if (!out_.is_open()) return {};
+        out_.close();
+        return out_ ? std::string() : std::strerror(errno);
     }
 
 private:
@@ -204,25 +213,24 @@ std::string Session::openPlatform() {
     return {};
 }
 
-std::filesystem::path Session::dataDir() const {
-    return opt_.dataDir.empty() ? std::filesystem::path(userDataFolder()) : std::filesystem::path(opt_.dataDir);
-}
+// Taken (and locked) before anything was written; empty when nothing can be kept.
+std::filesystem::path Session::dataDir() const { return heldDataFolder(); }
 
 // First, so that everything the run notes (the sound device too) is in the log.
 void Session::openLog() {
     auto dir = dataDir();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (!openLogFile((dir / kLogFileName).string())) note("cannot write the debug log in " + dir.string());
+    if (!dir.empty() && !openLogFile((dir / kLogFileName).string()))
+        notice("cannot write the debug log " + (dir / kLogFileName).string() + " (" + std::strerror(errno) +
+               "); the game goes on without it");
     note(versionText() + "; assets in " + Assets::get().root().string() + "; progress in " + dir.string());
 }
 
 void Session::openStore() {
     std::filesystem::path dataDir = this->dataDir();
-    store_ = std::make_unique<Store>(dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
+    store_ = std::make_unique<Store>(dataDir.empty() ? dataDir : dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     traceChanges(*store_);
     // The grown-ups' sound settings, in a file of their own that erasing the progress leaves alone.
-    settings_ = std::make_unique<Store>(dataDir / "settings.json", [](std::string_view line) { engineError(line); });
+    settings_ = std::make_unique<Store>(dataDir.empty() ? dataDir : dataDir / "settings.json", [](std::string_view line) { engineError(line); });
     traceChanges(*settings_, "settings");
 }
 
@@ -378,13 +386,28 @@ void Session::takeShot(const std::string& png) {
 }
 
 void Session::finish(RunResult& result) {
-    if (!opt_.screenshot.empty()) takeShot(opt_.screenshot);
+    // An output that could not be written fails the run: a cut trace must not pass a check.
+    std::vector<std::string> unwritten;
+    if (!opt_.screenshot.empty()) {
+        errno = 0;
+        World& world = game_->world();
+        if (!(window_ ? window_->screenshot(world, opt_.screenshot) : renderOffscreenPng(world, opt_.screenshot)))
+            unwritten.push_back("cannot write the screenshot " + opt_.screenshot + (errno ? ": " + std::string(std::strerror(errno)) : ""));
+    }
     result.frames = game_->world().frame();
     result.time = game_->world().time();
     if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());
-    if (!opt_.stats.empty() && !stats_.write(opt_.stats)) fault("could not write the figures to " + opt_.stats);
-    Trace::get().close();
+    std::string why;
+    if (!opt_.stats.empty() && !stats_.write(opt_.stats, &why)) unwritten.push_back("cannot write the figures " + opt_.stats + ": " + why);
+    if (auto e = recorder_.writeError(); !e.empty()) unwritten.push_back("cannot write the recording " + opt_.record + ": " + e);
+    if (!Trace::get().close()) unwritten.push_back("cannot write the trace file " + opt_.trace + ": " + Trace::get().writeError());
+    for (auto& line : unwritten) note(line);
     closeLogFile();
+    releaseDataFolder();
+    if (!unwritten.empty() && result.exitCode == 0) {
+        result.exitCode = 2;
+        result.error = unwritten.front();
+    }
 }
 
 RunResult failure(std::string error) {
@@ -400,6 +423,12 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
     auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
     if (root.empty()) return where;
     Assets::get().setRoot(root);
+    // One game at a time on a data folder: the second says so before it writes anything.
+    bool busy = false;
+    if (auto error = takeDataFolderForRun(opt.dataDir, busy); !error.empty()) {
+        if (busy && !opt.headless) showErrorBox(error);
+        return error;
+    }
     if (!opt.trace.empty() && !Trace::get().openFile(opt.trace)) return "cannot write the trace file " + opt.trace;
     return {};
 }
@@ -415,6 +444,7 @@ RunResult runGame(const RunOptions& opt) {
     auto stop = [](const std::string& error) {
         note("the run stops: " + error);
         closeLogFile();
+        releaseDataFolder();
         return failure(error);
     };
     if (auto error = session.openPlatform(); !error.empty()) return stop(error);

@@ -1,9 +1,15 @@
 #include "data/log.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "data/data_folder.h"
 
 namespace sprinkle {
 
@@ -33,8 +39,11 @@ void toFile(std::string_view prefix, std::string_view text) {
 
 bool openLogFile(const std::string& path) {
     closeLogFile();
-    gLogFile = std::fopen(path.c_str(), "w");
     gLogBytes = 0;
+    int fd = openOwnFileForWriting(path);
+    if (fd < 0) return false;
+    gLogFile = ::fdopen(fd, "w");
+    if (!gLogFile) ::close(fd);
     return gLogFile != nullptr;
 }
 
@@ -50,15 +59,17 @@ Trace& Trace::get() {
 
 bool Trace::openFile(const std::string& path) {
     close();
+    writeError_.clear();
     file_ = std::fopen(path.c_str(), "w");
     return file_ != nullptr;
 }
 
 void Trace::captureInMemory(bool on) { capture_ = on; }
 
-void Trace::close() {
-    if (file_) std::fclose(file_);
+bool Trace::close() {
+    if (file_ && std::fclose(file_) != 0 && writeError_.empty()) writeError_ = std::strerror(errno);
     file_ = nullptr;
+    return writeError_.empty();
 }
 
 void Trace::event(std::string_view type, const nlohmann::json& fields) {
@@ -71,9 +82,11 @@ void Trace::event(std::string_view type, const nlohmann::json& fields) {
     if (file_ || capture_) {
         std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (file_) {
-            std::fputs(line.c_str(), file_);
-            std::fputc('\n', file_);
-            std::fflush(file_);
+            line += '\n';
+            // A trace cut short must not pass for a whole one: the first failure is kept.
+            bool ok = std::fputs(line.c_str(), file_) >= 0 && std::fflush(file_) == 0;
+            if (!ok && writeError_.empty()) writeError_ = std::strerror(errno);
+            line.pop_back();
         }
         if (capture_) memory_.push_back(std::move(line));
     }

@@ -18,7 +18,9 @@ public:
     // Where the trace goes; a file (--trace), memory (tests) or nowhere.
     bool openFile(const std::string& path);
     void captureInMemory(bool on);
-    void close();
+    // False when a line could not be written to the file (a full disk): `writeError` says why.
+    bool close();
+    const std::string& writeError() const { return writeError_; }
     const std::vector<std::string>& lines() const { return memory_; }
     void clear() { memory_.clear(); }
 
@@ -35,6 +37,7 @@ public:
 
 private:
     FILE* file_ = nullptr;
+    std::string writeError_;
     bool capture_ = false;
     std::vector<std::string> memory_;
     double t_ = 0;
@@ -45,7 +48,9 @@ private:
 // open; progress lines also go to the trace. On the terminal: errors and faults
 // on stderr always, a few notices for the user unless quiet, and with verbose
 // the progress lines on stdout and the notes on stderr too.
-bool openLogFile(const std::string& path);  // truncates; false if it cannot be written
+// Truncates; never through a link or into anything but the log's own regular file.
+// False (errno set) if it cannot be written.
+bool openLogFile(const std::string& path);
 void closeLogFile();
 
 // Progress lines of the game, exactly as given.

@@ -1,10 +1,13 @@
 #include "data/replay.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace sprinkle {
 
@@ -82,6 +85,8 @@ ReplayParse parseReplay(std::string_view text, std::string_view fileName) {
         InputRecord r;
         if (!parseNumber(words[0], r.t)) return fail("expected a time in seconds, got " + quoted(words[0]));
         if (r.t < 0) return fail("time " + quoted(words[0]) + " is negative");
+        // The run's clock cannot count further (and a headless replay would never end).
+        if (r.t > kLongestReplay) return fail("time " + quoted(words[0]) + " is beyond a day (86400 seconds)");
         if (previousLine != 0 && r.t < previousT)
             return fail("time " + quoted(words[0]) + " is earlier than " + number(previousT) +
                         " on line " + std::to_string(previousLine) + "; times must not go backwards");
@@ -134,28 +139,37 @@ ReplayParse parseReplay(std::string_view text, std::string_view fileName) {
 }
 
 ReplayParse loadReplay(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto refuse = [&](const std::string& what) {
         ReplayParse r;
-        r.error = file.string() + ": cannot open the replay file";
+        r.error = file.string() + ": " + what;
         return r;
+    };
+    // Not blocking: a FIFO or a device is refused below instead of waiting in open.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse("cannot open the replay file");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(S_ISDIR(st.st_mode) ? "a folder, not a replay file" : "not a regular file, so not a replay file");
     }
-    // Read in pieces up to the limit: a device or a huge file is refused, not swallowed.
+    // Read in pieces up to the limit: a file growing while read is refused, not swallowed.
     std::string text;
     char piece[1 << 16];
-    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        text.append(piece, std::size_t(in.gcount()));
+    for (;;) {
+        ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return refuse("cannot read the replay file");
+        }
+        if (n == 0) break;
+        text.append(piece, std::size_t(n));
         if (text.size() > kMaxReplayBytes) {
-            ReplayParse r;
-            r.error = file.string() + ": over " + std::to_string(kMaxReplayBytes >> 20) + " MB, too big for a replay file";
-            return r;
+            ::close(fd);
+            return refuse("over " + std::to_string(kMaxReplayBytes >> 20) + " MB, too big for a replay file");
         }
     }
-    if (in.bad()) {
-        ReplayParse r;
-        r.error = file.string() + ": cannot read the replay file";
-        return r;
-    }
+    ::close(fd);
     return parseReplay(text, file.string());
 }
 

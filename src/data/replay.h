@@ -29,10 +29,11 @@ struct ReplayParse {
 };
 
 ReplayParse parseReplay(std::string_view text, std::string_view fileName);
-// Reads and parses a file; a file that cannot be read, or one over
-// kMaxReplayBytes, is reported in `error` too.
+// Reads and parses a file; a file that cannot be read, one that is not a
+// regular file (a FIFO, a device) or one over kMaxReplayBytes is reported in `error` too.
 ReplayParse loadReplay(const std::filesystem::path& file);
 inline constexpr std::size_t kMaxReplayBytes = 16u << 20;  // hours of recorded dragging
+inline constexpr double kLongestReplay = 24 * 60 * 60;     // seconds: the longest run there is
 
 // One line, no newline. Times get at most 4 decimals and positions 6, so
 // parse(format(r)) == r holds for any record within those (what recording writes).

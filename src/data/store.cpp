@@ -1,6 +1,7 @@
 #include "data/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,12 +9,15 @@
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <vector>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "data/data_folder.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -37,46 +41,67 @@ std::string brief(const nlohmann::json& v) {
 
 std::string errnoText(int err) { return std::strerror(err); }
 
-// Writes all of `text` to a new file and makes sure it reached the disk before returning.
-// The file is made afresh and never through a link: a planted link cannot redirect it.
-bool writeDurably(const fs::path& path, const std::string& text, std::string& what) {
+// Writes all of `text` to a new file beside `base` and makes sure it reached the disk
+// before returning; `made` is the file's name. The file is made afresh and never
+// through a link: a planted link cannot redirect it. Whatever is already in the way
+// (another run's temporary file, something planted) is not ours and is left alone.
+bool writeDurably(const fs::path& base, const std::string& text, fs::path& made, std::string& what) {
     const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fs::path path = base;
     int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST) {
-        // Left over from an interrupted save (or planted): unlink removes a link itself, not its target.
-        if (::unlink(path.c_str()) != 0) {
-            what = "removing the stale " + path.string() + ": " + errnoText(errno);
-            return false;
-        }
+    for (int n = 2; fd < 0 && errno == EEXIST && n < 100; ++n) {
+        path = base.string() + "-" + std::to_string(n);
         fd = ::open(path.c_str(), flags, 0644);
     }
     if (fd < 0) {
         what = "creating " + path.string() + ": " + errnoText(errno);
         return false;
     }
+    made = path;
+    auto failWith = [&](const std::string& step) {
+        what = step + " " + path.string() + ": " + errnoText(errno);
+        ::close(fd);
+        ::unlink(path.c_str());  // our own file, made just now
+        made.clear();
+        return false;
+    };
     const char* p = text.data();
     size_t left = text.size();
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            what = "writing " + path.string() + ": " + errnoText(errno);
-            ::close(fd);
-            return false;
+            return failWith("writing");
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
-        what = "flushing " + path.string() + ": " + errnoText(errno);
-        ::close(fd);
-        return false;
-    }
+    if (::fsync(fd) != 0) return failWith("flushing");
     if (::close(fd) != 0) {
         what = "closing " + path.string() + ": " + errnoText(errno);
+        ::unlink(path.c_str());
+        made.clear();
         return false;
     }
     return true;
+}
+
+// What is at `path` without following a link: 0 when nothing is.
+mode_t kindAt(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+std::string kindName(mode_t kind) {
+    switch (kind) {
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a link";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR:
+    case S_IFBLK: return "a device";
+    default: return "not a regular file";
+    }
 }
 
 // Renames are only durable once the folder entry itself is flushed.
@@ -123,11 +148,13 @@ void traceChanges(Store& store, std::string type) {
 }
 
 fs::path Store::backupPath(const fs::path& file) { return fs::path(file.string() + ".bak"); }
-fs::path Store::tempPath(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
+// Unique to the process: two copies of the game never share a temporary file.
+fs::path Store::tempPath(const fs::path& file) { return fs::path(file.string() + ".tmp-" + std::to_string(::getpid())); }
 
 Store::Store(fs::path file, std::function<void(std::string_view)> report)
     : file_(std::move(file)), report_(std::move(report)) {
-    load();
+    if (file_.empty()) noSave_ = true;  // no folder to keep it in: this run only
+    else load();
 }
 
 int Store::getInt(std::string_view key) const {
@@ -149,7 +176,11 @@ void Store::setInt(std::string_view key, int value) {
 
 void Store::deleteAll() {
     values_.clear();
-    save();
+    // Every key goes, the backup's too: a later damaged main file must not bring them back.
+    if (!noSave_ && kindAt(backupPath(file_)) == S_IFREG && ::unlink(backupPath(file_).c_str()) != 0)
+        say("store " + file_.string() + ": could not erase the backup " + backupPath(file_).string() + ": " +
+            errnoText(errno));
+    save(false);
     if (onChange) onChange("", std::nullopt);
 }
 
@@ -159,30 +190,45 @@ void Store::say(const std::string& line) const {
 
 bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool& unreadable) const {
     unreadable = false;
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    // Never through a link, never waiting on a FIFO, never more than a save file can hold.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         unreadable = true;
-        what = ec ? "could not look at it: " + ec.message() : "it is not a regular file";
+        what = errno == ELOOP ? "it is a link, not a file" : "could not open it: " + errnoText(errno);
         return false;
     }
-    if (auto size = fs::file_size(path, ec); !ec && size > kMaxBytes) {
-        what = "it is " + std::to_string(size) + " bytes, far more than a save file holds";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         unreadable = true;
-        what = "could not open it: " + errnoText(errno);
+        what = S_ISDIR(st.st_mode) ? "a folder is in its place" : "it is " + kindName(st.st_mode & S_IFMT) + ", not a file";
         return false;
     }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        unreadable = true;
-        what = "could not read it";
+    if (std::uintmax_t(st.st_size) > kMaxBytes) {
+        ::close(fd);
+        what = "it is " + std::to_string(st.st_size) + " bytes, far more than a save file holds";
         return false;
     }
-    std::string text = buf.str();
+    std::string text;
+    char piece[1 << 14];
+    for (;;) {
+        ssize_t n = ::read(fd, piece, sizeof piece);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            unreadable = true;
+            what = "could not read it: " + errnoText(errno);
+            return false;
+        }
+        if (n == 0) break;
+        text.append(piece, size_t(n));
+        if (text.size() > kMaxBytes) {
+            ::close(fd);
+            what = "it is more than " + std::to_string(kMaxBytes) + " bytes, far more than a save file holds";
+            return false;
+        }
+    }
+    ::close(fd);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
         what = "the file is empty";
         return false;
@@ -190,12 +236,21 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
 
     nlohmann::json doc;
     bool tooDeep = false;
+    std::string twice;  // a key given twice in one object: which value was meant is unknown
+    std::vector<std::set<std::string>> seen;
     try {
         // Refused while parsing, before a deep tree is ever built.
-        doc = nlohmann::json::parse(text, [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        using Event = nlohmann::json::parse_event_t;
+        doc = nlohmann::json::parse(text, [&](int depth, Event event, nlohmann::json& parsed) {
             if (depth > kMaxDepth) {
                 tooDeep = true;
                 throw std::runtime_error("too deep");
+            }
+            if (event == Event::object_start) seen.emplace_back();
+            else if (event == Event::object_end && !seen.empty()) seen.pop_back();
+            else if (event == Event::key && !seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) {
+                twice = parsed.get<std::string>();
+                throw std::runtime_error("twice");
             }
             return true;
         });
@@ -203,6 +258,10 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
         what = "not JSON (" + plainJsonError(e.what()) + ")";
         return false;
     } catch (const std::runtime_error&) {
+        if (!twice.empty()) {
+            what = "the key " + brief(nlohmann::json(twice)) + " appears twice";
+            return false;
+        }
         if (!tooDeep) throw;
         what = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
         return false;
@@ -249,43 +308,62 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
 }
 
 
-// A copy of a damaged file, kept beside it under a dated name; the original stays
-// until a sound file has replaced it.
-fs::path Store::keepCopy(const fs::path& path) {
-    std::string base = path.string() + ".damaged-" + timeStamp();
+// A damaged file is moved aside under a dated name, never copied: a huge one costs
+// nothing and no half copy is ever left on a full disk. Empty when it could not be moved.
+fs::path Store::moveAside(const fs::path& path, const std::string& why) {
+    std::string base = path.string() + why + timeStamp();
     fs::path target = base;
     std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
-    fs::copy_file(path, target, fs::copy_options::none, ec);
-    std::string what;
-    if (ec) {
-        say("store " + path.string() + ": could not keep a copy of the damaged file as " + target.string() + ": " +
-            ec.message());
+    for (int n = 2; kindAt(target) != 0 && n < 1000; ++n) target = base + "-" + std::to_string(n);
+    // A second name first, so nothing already there is ever replaced.
+    bool moved = ::link(path.c_str(), target.c_str()) == 0 && ::unlink(path.c_str()) == 0;
+    if (!moved && kindAt(target) == 0) moved = ::rename(path.c_str(), target.c_str()) == 0;
+    if (!moved) {
+        say("store " + path.string() + ": could not keep the file as " + target.string() + ": " + errnoText(errno));
         return {};
     }
+    std::string what;
     syncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path(), what);
     return target;
 }
 
 void Store::load() {
     std::error_code ec;
-    // A linked save file keeps working: the link's target is the file.
-    for (int hops = 0; hops < 8 && fs::is_symlink(file_, ec); ++hops) {
+    const fs::path folder = file_.parent_path().empty() ? fs::path(".") : file_.parent_path();
+    // A linked save file keeps working while the link stays in the folder; a link out
+    // of it is someone else's file, never read, moved or written.
+    for (int hops = 0; hops < 8 && kindAt(file_) == S_IFLNK; ++hops) {
         fs::path target = fs::read_symlink(file_, ec);
         if (ec) break;
-        file_ = target.is_absolute() ? target : file_.parent_path() / target;
+        target = target.is_absolute() ? target : file_.parent_path() / target;
+        if (!insideFolder(target, folder)) {
+            say("store " + file_.string() + " is a link to " + target.string() +
+                ", outside the folder; it is left alone and progress is not saved this time");
+            noSave_ = true;
+            return;
+        }
+        file_ = target;
     }
     const fs::path bak = backupPath(file_);
-    bool mainThere = fs::exists(file_, ec);
-    if (ec) say("store " + file_.string() + ": could not look for the file: " + ec.message());
+    bool mainThere = kindAt(file_) != 0;
 
     std::string what;
     bool unreadable = false;
     if (mainThere) {
         if (readFile(file_, values_, what, unreadable)) return;
-        if (unreadable) say("store " + file_.string() + ": " + what + "; trying the backup");
+        if (unreadable && kindAt(file_) == S_IFREG) {
+            // Saving over a file that cannot be read would lose it for good: it goes aside.
+            fs::path aside = moveAside(file_, ".unreadable-");
+            if (aside.empty()) noSave_ = true;
+            say("store " + file_.string() + ": " + what +
+                (aside.empty() ? "; it is left where it is and progress is not saved this time"
+                               : "; kept it as " + aside.string()) + "; trying the backup");
+            if (!aside.empty()) mainThere = false, unreadable = false;
+        } else if (unreadable) {
+            say("store " + file_.string() + ": " + what + "; trying the backup");
+        }
     }
-    bool backupThere = fs::exists(bak, ec);
+    bool backupThere = kindAt(bak) != 0;
     if (!mainThere && !backupThere) return;  // a first run
 
     // The main file is damaged or missing: a sound backup wins.
@@ -293,11 +371,13 @@ void Store::load() {
     bool bakUnreadable = false;
     Values fromBackup;
     bool backupGood = backupThere && readFile(bak, fromBackup, bakWhat, bakUnreadable);
-    fs::path copy = mainThere && !unreadable ? keepCopy(file_) : fs::path();
-    if (mainThere && !unreadable)
+    if (mainThere && !unreadable) {
+        fs::path copy = moveAside(file_, ".damaged-");
+        if (copy.empty()) noSave_ = true;  // not saved over: it may be all there is
         say("store " + file_.string() + " is damaged: " + what + (copy.empty() ? "" : "; kept a copy as " + copy.string()));
-    else if (!mainThere)
+    } else if (!mainThere && !noSave_ && what.empty()) {
         say("store " + file_.string() + " is missing; looking at the backup " + bak.string());
+    }
 
     if (backupGood) {
         values_ = std::move(fromBackup);
@@ -311,27 +391,33 @@ void Store::load() {
     if (!backupThere) {
         say("store " + file_.string() + ": no backup " + bak.string() + "; starting empty");
     } else if (!bakUnreadable) {
-        fs::path bakCopy = keepCopy(bak);
+        fs::path bakCopy = moveAside(bak, ".damaged-");
         say("store backup " + bak.string() + " is damaged too: " + bakWhat +
             (bakCopy.empty() ? "" : "; kept a copy as " + bakCopy.string()) + "; starting empty");
     } else {
         say("store backup " + bak.string() + ": " + bakWhat + "; starting empty");
     }
-    // Nothing sound to keep: the damaged files go only once copies of them are safe.
-    if (!copy.empty()) fs::remove(file_, ec);
-    if (backupThere && !bakUnreadable && !backupGood) fs::remove(bak, ec);
 }
 
 void Store::save(bool keepBackup) {
+    if (noSave_) {
+        lastSaveOk_ = false;  // said once, when the store was opened
+        return;
+    }
     nlohmann::json keys = nlohmann::json::object();
     for (auto& [key, value] : values_) keys[key] = value;
     nlohmann::json doc = {{"format", kFormat}, {"keys", keys}};
+    // Never a file the next start would refuse: compact when indented would be too big.
     std::string text = doc.dump(2) + "\n";
+    if (text.size() > kMaxBytes) text = doc.dump() + "\n";
 
     auto fail = [&](const std::string& what) {
         lastSaveOk_ = false;
         say("store " + file_.string() + ": could not save: " + what);
     };
+    if (text.size() > kMaxBytes)
+        return fail("the keys take " + std::to_string(text.size()) + " bytes, more than a save file may hold (" +
+                    std::to_string(kMaxBytes) + ")");
 
     fs::path dir = file_.parent_path();
     if (dir.empty()) dir = ".";
@@ -339,38 +425,43 @@ void Store::save(bool keepBackup) {
     fs::create_directories(dir, ec);
     if (ec) return fail("creating folder " + dir.string() + ": " + ec.message());
 
-    fs::path tmp = tempPath(file_);
+    mode_t mainKind = kindAt(file_);
+    if (mainKind != 0 && mainKind != S_IFREG)
+        return fail(file_.string() + " is not a file (" + kindName(mainKind) + " is in its place)");
+
+    fs::path tmp;
     std::string what;
-    if (!writeDurably(tmp, text, what)) {
-        fs::remove(tmp, ec);
-        return fail(what);
-    }
+    if (!writeDurably(tempPath(file_), text, tmp, what)) return fail(what);
 
     // Keep the current file as the backup. A hard link means there is never a moment
     // without a good main file; filesystems without links get a copy instead.
     fs::path bak = backupPath(file_);
-    if (fs::exists(file_, ec) && !fs::is_regular_file(file_, ec)) {
-        fs::remove(tmp, ec);
-        return fail(file_.string() + " is not a file (a folder is in its place)");
-    }
-    if (keepBackup && fs::exists(file_, ec)) {
+    mode_t bakKind = kindAt(bak);
+    if (keepBackup && mainKind == S_IFREG && bakKind != 0 && bakKind != S_IFREG) {
+        // Not ours to remove: the main file is still saved, only without a backup.
+        if (!saidNoBackup_)
+            say("store " + file_.string() + ": no backup kept, " + bak.string() + " is " + kindName(bakKind) +
+                "; saving without one");
+        saidNoBackup_ = true;
+    } else if (keepBackup && mainKind == S_IFREG) {
         if (::unlink(bak.c_str()) != 0 && errno != ENOENT) {
             int err = errno;
-            fs::remove(tmp, ec);
+            ::unlink(tmp.c_str());
             return fail("replacing backup " + bak.string() + ": " + errnoText(err));
         }
         if (::link(file_.c_str(), bak.c_str()) != 0) {
-            fs::copy_file(file_, bak, fs::copy_options::overwrite_existing, ec);
-            if (ec) {
-                fs::remove(tmp, ec);
-                return fail("keeping backup " + bak.string() + ": " + ec.message());
+            int linkErr = errno;
+            bool copied = fs::copy_file(file_, bak, fs::copy_options::overwrite_existing, ec);
+            if (!copied || ec) {
+                ::unlink(tmp.c_str());
+                return fail("keeping backup " + bak.string() + ": " + (ec ? ec.message() : errnoText(linkErr)));
             }
         }
     }
 
     if (::rename(tmp.c_str(), file_.c_str()) != 0) {
         int err = errno;
-        fs::remove(tmp, ec);
+        ::unlink(tmp.c_str());
         return fail("replacing " + file_.string() + ": " + errnoText(err));
     }
     if (!syncFolder(dir, what)) return fail(what);

@@ -12,9 +12,10 @@ namespace sprinkle {
 
 class Store {
 public:
-    // Loads `file` (missing file = empty store). `report` receives one clear line per problem.
-    // A damaged or missing file is replaced from "<file>.bak" when that is sound; a damaged
-    // file is first copied to "<file>.damaged-<YYYYMMDD-HHMMSS>", so nothing is lost.
+    // Loads `file` (missing file = empty store; an empty path: kept in memory only).
+    // `report` receives one clear line per problem. A damaged or missing file is replaced
+    // from "<file>.bak" when that is sound; a damaged file is first moved aside as
+    // "<file>.damaged-<YYYYMMDD-HHMMSS>", so nothing is lost.
     explicit Store(std::filesystem::path file, std::function<void(std::string_view)> report = {});
 
     int getInt(std::string_view key) const;        // 0 when missing
@@ -31,7 +32,7 @@ public:
     // Whether the last attempt to write the file worked (true before any write).
     bool lastSaveOk() const { return lastSaveOk_; }
 
-    // File names used beside the store file.
+    // File names used beside the store file (the temporary one is the process's own).
     static std::filesystem::path backupPath(const std::filesystem::path& file);
     static std::filesystem::path tempPath(const std::filesystem::path& file);
 
@@ -40,7 +41,8 @@ private:
     // Reads and checks one file; on trouble returns false and sets `what`.
     bool readFile(const std::filesystem::path& path, std::map<std::string, int, std::less<>>& out,
                   std::string& what, bool& unreadable) const;
-    std::filesystem::path keepCopy(const std::filesystem::path& path);
+    // Moves a file aside as "<path><why><YYYYMMDD-HHMMSS>"; empty when that failed.
+    std::filesystem::path moveAside(const std::filesystem::path& path, const std::string& why);
     // keepBackup false: the current file is damaged and must not become the backup.
     void save(bool keepBackup = true);
     void say(const std::string& line) const;
@@ -49,6 +51,8 @@ private:
     std::function<void(std::string_view)> report_;
     std::map<std::string, int, std::less<>> values_;
     bool lastSaveOk_ = true;
+    bool noSave_ = false;       // the file is not ours to write (a link out, kept in place): said once
+    bool saidNoBackup_ = false;
 };
 
 // Traces every change of `store` ("store" lines, or lines of another `type`);

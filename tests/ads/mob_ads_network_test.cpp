@@ -256,6 +256,9 @@ TEST_F(AdsService, BannerShowsAndHidesOnlyOnceItExistsAndLogsItsEvents) {
 TEST_F(AdsService, RateUsOpensTheStorePage) {
     ads().RateUs();
     EXPECT_EQ(h->platform().urls, (Strings{"market://details?id=org.sprinklelane.game"}));
+    // Called from code behind the gate only: no scene button can name it as a step.
+    EXPECT_EQ(MobAdsNetwork::classInfo().method("RateUs"), nullptr);
+    EXPECT_NE(MobAdsNetwork::classInfo().method("showBanner"), nullptr);
 }
 
 TEST_F(AdsService, ASecondServiceDestroysItselfAndTheFirstOutlivesSceneLoads) {

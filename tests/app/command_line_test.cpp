@@ -8,6 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "app/runner.h"
 
 namespace sprinkle {
@@ -101,6 +104,9 @@ TEST(CommandLine, AHeadlessRunEndsByItselfAndAReplayEndsIt) {
 
 TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
     auto dir = std::filesystem::temp_directory_path();
+    auto fifo = dir / ("sprinkle-cli-fifo-" + std::to_string(::getpid()));
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     struct Case {
         std::string args, says;
     };
@@ -138,6 +144,10 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         {"--size 99999x720", "--size takes WxH"},
         {"--replay " + dir.string(), "is a folder, not a file"},
         {"--replay " + (dir / "sprinkle-no-such.replay").string(), "no such file"},
+        {"--replay " + fifo.string(), "is not a regular file"},
+        {"--replay /dev/zero", "is not a regular file"},
+        {"--data-dir /dev/null", "--data-dir /dev/null is not a folder"},
+        {"--data-dir " + fifo.string(), "is not a folder"},
         {"--frames", "--frames"},  // no value
         {"--bogus", "--bogus"},
         {"stray", "stray"},
@@ -150,6 +160,12 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         EXPECT_NE(p.message.find(c.says), std::string::npos) << c.args << ": " << p.message;
         EXPECT_NE(p.message.find("(see --help)"), std::string::npos) << c.args;
     }
+    std::filesystem::remove(fifo);
+    // An empty folder name would quietly mean the real progress folder.
+    auto p = parse({"--data-dir", ""});
+    EXPECT_FALSE(p.options);
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.message.find("--data-dir takes a folder, not an empty name"), std::string::npos) << p.message;
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAndStop) {

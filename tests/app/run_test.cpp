@@ -149,7 +149,7 @@ TEST_F(ProgramTest, AnEndlessOrHugeReplayIsRefusedWithoutEatingMemory) {
     const char* limit = "ulimit -v 1000000;";
 #endif
     ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
-    EXPECT_NE(read(dir / "err.txt").find("/dev/zero: over 16 MB, too big for a replay file"), std::string::npos)
+    EXPECT_NE(read(dir / "err.txt").find("/dev/zero is not a regular file"), std::string::npos)
         << read(dir / "err.txt");
     EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30), 2);
     EXPECT_NE(read(dir / "err.txt").find("is a folder, not a file"), std::string::npos) << read(dir / "err.txt");

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "backends/sdl/raster_cache.h"
@@ -133,6 +134,56 @@ TEST_F(RasterCacheTest, TheFolderIsTrimmedOldestFirst) {
     EXPECT_LE(total, limit);
     EXPECT_FALSE(fs::exists(cache.fileFor(100)));  // the oldest went first
     EXPECT_TRUE(fs::exists(cache.fileFor(111)));   // the newest stays
+}
+
+// A folder the cache does not own the contents of: a FIFO (or a link to one) at
+// an entry's name must not hang a worker, a huge entry is not read, and a link
+// someone put there is not followed.
+TEST_F(RasterCacheTest, OddEntriesAreSkippedWithoutBlockingOrReading) {
+    fs::create_directories(dir / "elsewhere");
+    RasterDiskCache cache(dir, 1 << 20, "t");
+    ASSERT_EQ(::mkfifo(cache.fileFor(1).c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "elsewhere" / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(dir / "elsewhere" / "fifo", cache.fileFor(2));
+    std::ofstream(dir / "elsewhere" / "real") << "x";
+    fs::create_symlink(dir / "elsewhere" / "real", cache.fileFor(3));
+    { std::ofstream(cache.fileFor(4)) << "SPRKRAS1"; }
+    fs::resize_file(cache.fileFor(4), std::uintmax_t(3) << 30);  // sparse, far over any real entry
+    RasterPixels px;
+    for (std::uint64_t k : {1, 2, 3, 4}) {
+        EXPECT_FALSE(cache.load(k, px)) << k;
+        EXPECT_FALSE(cache.has(k)) << k;
+    }
+    EXPECT_TRUE(fs::exists(dir / "elsewhere" / "fifo"));
+    EXPECT_EQ(read(dir / "elsewhere" / "real"), "x");
+}
+
+// The cache folder as a link to a user's folder, and files in the cache folder
+// under other names: trimming never deletes any of them, however old.
+TEST_F(RasterCacheTest, TrimmingDeletesOnlyTheCachesOwnFiles) {
+    fs::create_directories(dir / "user");
+    fs::create_directories(dir / "cache");
+    auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const char* name : {"photo.jpg", "notes.raster.txt", "0123456789abcdef.raster.tmpx"}) {
+        std::ofstream(dir / "user" / name) << "mine";
+        std::ofstream(dir / "cache" / name) << "mine";
+        fs::last_write_time(dir / "user" / name, old);
+        fs::last_write_time(dir / "cache" / name, old);
+    }
+    std::ofstream(dir / "cache" / "0123456789abcdef.raster.tmp12-3") << "left over";
+    fs::last_write_time(dir / "cache" / "0123456789abcdef.raster.tmp12-3", old);
+    fs::create_directory_symlink(dir / "user", dir / "linked");
+    RasterDiskCache linked(dir / "linked", 1, "t"), own(dir / "cache", 1, "t");
+    linked.store(7, pattern(8, 8, 1));
+    own.store(7, pattern(8, 8, 1));
+    linked.trim();
+    own.trim();
+    for (const char* name : {"photo.jpg", "notes.raster.txt", "0123456789abcdef.raster.tmpx"}) {
+        EXPECT_EQ(read(dir / "user" / name), "mine") << name;
+        EXPECT_EQ(read(dir / "cache" / name), "mine") << name;
+    }
+    EXPECT_FALSE(fs::exists(dir / "user" / linked.fileFor(7).filename()));  // nothing written through the link
+    EXPECT_FALSE(fs::exists(dir / "cache" / "0123456789abcdef.raster.tmp12-3"));  // its own left-over goes
 }
 
 TEST_F(RasterCacheTest, TheFolderFollowsXdgCacheHome) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sprinkle {
@@ -13,11 +14,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ReplayFile, AnEndlessDeviceIsRefusedAsTooBig) {
-    if (!fs::exists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
-    ReplayParse p = loadReplay("/dev/zero");
-    EXPECT_TRUE(p.events.empty());
-    EXPECT_EQ(p.error, "/dev/zero: over 16 MB, too big for a replay file");
+// A device or a FIFO is refused before a byte is read: a FIFO with no writer
+// would otherwise hold the start for ever, /dev/zero never end.
+TEST(ReplayFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    fs::path dir = fs::temp_directory_path() / ("sprinkle-replay-fifo-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.replay").c_str(), 0600), 0);
+    fs::create_symlink(dir / "fifo.replay", dir / "link.replay");
+    for (fs::path p : {fs::path("/dev/zero"), dir / "fifo.replay", dir / "link.replay"}) {
+        if (!fs::exists(p)) continue;
+        SCOPED_TRACE(p.string());
+        ReplayParse r = loadReplay(p);
+        EXPECT_TRUE(r.events.empty());
+        EXPECT_EQ(r.error, p.string() + ": not a regular file, so not a replay file");
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ReplayFile, AFileJustOverTheLimitIsRefusedAndOneAtItIsRead) {

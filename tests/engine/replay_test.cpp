@@ -83,6 +83,8 @@ TEST(Replay, ReportsBadLinesWithFileLineAndTheOffendingWord) {
         {"1.0.0 down 1 2", "t.replay:1: expected a time in seconds, got '1.0.0'"},
         {"nan down 1 2", "t.replay:1: expected a time in seconds, got 'nan'"},
         {"-1 down 1 2", "t.replay:1: time '-1' is negative"},
+        {"1e308 down 1 1", "t.replay:1: time '1e308' is beyond a day (86400 seconds)"},
+        {"86400.001 up 1 1", "t.replay:1: time '86400.001' is beyond a day (86400 seconds)"},
         {"1", "t.replay:1: missing event after the time"},
         {"1 # only a time", "t.replay:1: missing event after the time"},
         {"1 jump 1 2", "t.replay:1: unknown event 'jump'"},

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sprinkle {
 namespace {
 
@@ -172,6 +175,8 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndTheBackupUsed) {
         {"bool", "{\"format\":1,\"keys\":{\"A\":true}}", "value of \"A\" is not an integer: true"},
         {"too big", "{\"format\":1,\"keys\":{\"A\":3000000000}}",
          "value of \"A\" is out of range: 3000000000"},
+        {"a key twice", "{\"format\":1,\"keys\":{\"A\":1,\"A\":0}}", "the key \"A\" appears twice"},
+        {"format twice", "{\"format\":1,\"keys\":{},\"format\":1}", "the key \"format\" appears twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +262,6 @@ TEST_F(StoreTest, WriteFailureIsReportedAndTheValueStaysInMemory) {
              writeText(dir / "blocker", "x");
              file = dir / "blocker" / "prefs.json";
          }},
-        {"temp name taken by a folder", [&] { fs::create_directories(Store::tempPath(file)); }},
         {"file replaced by a folder", [&] { fs::create_directories(file / "inside"); }},
     };
     for (const Case& c : cases) {
@@ -354,17 +358,22 @@ TEST_F(StoreTest, AMissingMainFileIsRestoredFromTheBackup) {
     EXPECT_TRUE(reports.empty()) << allReports();
 }
 
-// Links: a link planted as the temporary file does not redirect the save; a
-// linked save file keeps working through its link.
+// Links: a link planted as the temporary file does not redirect the save and,
+// like anything else in the way of the temporary file, is not the game's to
+// remove; a linked save file keeps working through its link.
 TEST_F(StoreTest, LinksCannotRedirectASave) {
     fs::path victim = dir / "victim.txt";
     writeText(victim, "precious");
     fs::create_symlink(victim, Store::tempPath(file));
+    fs::create_directories(Store::tempPath(file).string() + "-2");
     Store store = open();
     store.setInt("A", 1);
     EXPECT_TRUE(store.lastSaveOk()) << allReports();
     EXPECT_EQ(readText(victim), "precious");
-    EXPECT_FALSE(fs::exists(Store::tempPath(file)));
+    EXPECT_TRUE(fs::is_symlink(Store::tempPath(file)));
+    EXPECT_TRUE(fs::is_directory(Store::tempPath(file).string() + "-2"));
+    EXPECT_EQ(filesStartingWith(dir, "prefs.json.tmp").size(), 2u);  // nothing of its own left
+    EXPECT_EQ(open().getInt("A"), 1);
 
     fs::path real = dir / "real" / "prefs.json";
     fs::create_directories(real.parent_path());
@@ -375,6 +384,160 @@ TEST_F(StoreTest, LinksCannotRedirectASave) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(Store(real).getInt("B"), 2);
     EXPECT_EQ(Store(link).getInt("B"), 2);
+}
+
+// Links out of the folder (planted in a shared folder, say) are someone else's
+// files: never read, moved, removed or written through, and nothing is made where
+// they point. The game says so once and plays on without saving.
+TEST_F(StoreTest, ALinkOutOfTheFolderIsLeftAloneAndNothingIsSavedThroughIt) {
+    fs::path outside = dir / "outside";
+    fs::create_directories(outside);
+    fs::path victim = outside / "notes.txt";
+    writeText(victim, "{\"format\":1,\"keys\":{}} not a save file");
+    struct Case {
+        const char* name;
+        fs::path target;
+    };
+    const Case cases[] = {{"to a file", victim}, {"dangling, into a missing folder", outside / "new" / "prefs.json"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(dir / "data");
+        file = dir / "data" / "prefs.json";
+        reports.clear();
+        fs::create_symlink(c.target, file);
+        {
+            Store store = open();
+            store.setInt("Level2Lock", 1);
+            store.setInt("Level3Lock", 1);
+            EXPECT_EQ(store.getInt("Level2Lock"), 1);
+            EXPECT_FALSE(store.lastSaveOk());
+        }
+        ASSERT_EQ(reports.size(), 1u) << allReports();
+        EXPECT_NE(reports[0].find("outside the folder"), std::string::npos) << reports[0];
+        EXPECT_TRUE(fs::is_symlink(file));
+        EXPECT_EQ(readText(victim), "{\"format\":1,\"keys\":{}} not a save file");
+        EXPECT_FALSE(fs::exists(outside / "new"));
+        EXPECT_EQ(filesStartingWith(outside, "").size(), 1u);
+        EXPECT_EQ(filesStartingWith(dir / "data", "").size(), 1u);  // the link alone
+        fs::remove_all(dir / "data");
+    }
+}
+
+// Root reads any file whatever its mode, so this one needs an ordinary user.
+TEST_F(StoreTest, AnUnreadableFileIsKeptAsideNotSavedOver) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root can read a file of mode 000";
+    writeText(file, "{\"format\":1,\"keys\":{\"Level4Lock\":1}}");
+    fs::permissions(file, fs::perms::none);
+    {
+        Store store = open();
+        store.setInt("A", 1);
+        store.setInt("A", 2);
+    }
+    auto aside = filesStartingWith(dir, "prefs.json.unreadable-");
+    ASSERT_EQ(aside.size(), 1u) << allReports();
+    fs::permissions(aside[0], fs::perms::owner_read);
+    EXPECT_EQ(readText(aside[0]), "{\"format\":1,\"keys\":{\"Level4Lock\":1}}");
+    EXPECT_NE(allReports().find(aside[0].string()), std::string::npos) << allReports();
+    EXPECT_EQ(open().getInt("A"), 2);
+}
+
+// A damaged file far over the limit is moved aside whole, not copied: the same
+// file under the new name, and no partial copy on a small disk.
+TEST_F(StoreTest, AHugeDamagedFileIsMovedAsideNotCopied) {
+    {
+        std::ofstream(file) << "{";
+    }
+    fs::resize_file(file, std::uintmax_t(8) << 30);  // sparse: takes no room
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    Store store = open();
+    auto aside = filesStartingWith(dir, "prefs.json.damaged-");
+    ASSERT_EQ(aside.size(), 1u) << allReports();
+    struct stat after {};
+    ASSERT_EQ(::stat(aside[0].c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(filesStartingWith(dir, "prefs.json").size(), 1u) << allReports();
+    EXPECT_NE(allReports().find("far more than a save file holds"), std::string::npos) << allReports();
+    store.setInt("A", 1);
+    EXPECT_TRUE(store.lastSaveOk()) << allReports();
+}
+
+// Something that is not the game's where the backup goes: the progress is saved
+// all the same, and the missing backup said once.
+TEST_F(StoreTest, AFolderAtTheBackupNameDoesNotStopSaving) {
+    fs::create_directories(Store::backupPath(file) / "inside");
+    Store store = open();
+    reports.clear();
+    store.setInt("A", 1);
+    store.setInt("A", 2);
+    store.setInt("A", 3);
+    EXPECT_TRUE(store.lastSaveOk()) << allReports();
+    ASSERT_EQ(reports.size(), 1u) << allReports();
+    EXPECT_NE(reports[0].find("no backup kept"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("a folder"), std::string::npos) << reports[0];
+    EXPECT_TRUE(fs::exists(Store::backupPath(file) / "inside"));
+    EXPECT_EQ(open().getInt("A"), 3);
+}
+
+// Erasing every key erases the backup's too: a later damaged or missing main file
+// must not bring the old progress back.
+TEST_F(StoreTest, EraseLeavesNoOldKeysInTheBackup) {
+    for (const char* later : {"damaged", "missing"}) {
+        SCOPED_TRACE(later);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            Store store = open();
+            store.setInt("Level2Lock", 1);
+            store.setInt("PRIVACY", 1);
+            store.deleteAll();
+            EXPECT_TRUE(store.lastSaveOk());
+            store.setInt("ConsentSet", 0);
+        }
+        if (std::string(later) == "damaged") writeText(file, "garbage");
+        else fs::remove(file);
+        Store again = open();
+        EXPECT_FALSE(again.hasKey("Level2Lock"));
+        EXPECT_FALSE(again.hasKey("PRIVACY"));
+    }
+}
+
+// A FIFO at the file's name is named as what it is, and never waited on.
+TEST_F(StoreTest, AFifoInPlaceIsNamedAndNotWaitedOn) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    Store store = open();
+    EXPECT_NE(allReports().find("a FIFO"), std::string::npos) << allReports();
+    reports.clear();
+    store.setInt("A", 1);
+    EXPECT_FALSE(store.lastSaveOk());
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("a FIFO is in its place"), std::string::npos) << reports[0];
+    EXPECT_EQ(reports[0].find("folder"), std::string::npos) << reports[0];
+}
+
+// What the game writes, it reads back: many keys that indented would pass the
+// reader's limit are written compact instead, and too many for either are refused.
+TEST_F(StoreTest, TheWriterNeverWritesAFileTheReaderRefuses) {
+    // ~0.9 MB compact; indented, the same keys would be well over 1 MiB.
+    std::string name(40, 'k');
+    std::string text = "{\"format\":1,\"keys\":{";
+    for (int i = 0; i < 18000; ++i) text += (i ? ",\"" : "\"") + name + std::to_string(i) + "\":" + std::to_string(1000000 + i);
+    writeText(file, text + "}}");
+    {
+        Store store = open();
+        ASSERT_EQ(store.all().size(), 18000u) << allReports().substr(0, 300);
+        store.setInt("Level2Lock", 1);
+        EXPECT_TRUE(store.lastSaveOk()) << allReports();
+    }
+    EXPECT_LE(fs::file_size(file), std::uintmax_t(1) << 20);
+    Store again = open();
+    EXPECT_EQ(again.all().size(), 18001u);
+    EXPECT_TRUE(reports.empty()) << allReports().substr(0, 300);
+    // Too many for either shape: refused, and the last good file stays.
+    again.setInt(std::string(200000, 'z'), 1);
+    EXPECT_FALSE(again.lastSaveOk());
+    EXPECT_NE(allReports().find("more than a save file may hold"), std::string::npos) << allReports().substr(0, 300);
+    EXPECT_EQ(open().all().size(), 18001u);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "backends/sdl/raster_cache.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -40,17 +46,46 @@ std::uint64_t mix(std::uint64_t h) {
     return h;
 }
 
-// The whole file; false when there is none. A file too large to be ours reads as empty.
+// No real entry is bigger: the largest picture, raw, after its header.
+constexpr std::uint64_t kMaxEntryBytes = sizeof(Header) + std::uint64_t(kMaxSide) * kMaxSide * 4;
+
+// The whole file; false when there is none. Only a regular file of the cache's own
+// size is read, never through a link and never waiting on a FIFO; anything else reads as empty.
 bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary | std::ios::ate);
-    if (!in) return false;
+    int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ELOOP;  // a link in its place: removed as damaged
     out.clear();
-    auto n = in.tellg();
-    if (n <= 0 || n > (std::streamoff(1) << 31)) return true;
-    out.resize(std::size_t(n));
-    in.seekg(0);
-    if (!in.read(out.data(), n)) out.clear();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && std::uint64_t(st.st_size) <= kMaxEntryBytes) {
+        out.resize(std::size_t(st.st_size));
+        std::size_t got = 0;
+        while (got < out.size()) {
+            ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        if (got != out.size()) out.clear();
+    }
+    ::close(fd);
     return true;
+}
+
+// The cache's own names: "<16 hex digits>.raster" and its temporary "<...>.raster.tmp<n>-<n>".
+bool ownName(const std::string& name, bool& temporary) {
+    if (name.size() < 23 || name.compare(16, 7, ".raster") != 0) return false;
+    for (int i = 0; i < 16; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    temporary = name.size() > 23;
+    if (!temporary) return true;
+    if (name.compare(23, 4, ".tmp") != 0 || name.size() == 27) return false;
+    return name.find_first_not_of("0123456789-", 27) == std::string::npos;
+}
+
+// A cache folder that is a link may be anyone's folder: no cache then.
+bool linkedFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -82,7 +117,7 @@ RasterDiskCache::RasterDiskCache(std::filesystem::path folder, std::uintmax_t li
 std::filesystem::path RasterDiskCache::defaultFolder() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = std::filesystem::path(home) / ".cache";
+    else if (const char* home = std::getenv("HOME"); home && *home == '/') base = std::filesystem::path(home) / ".cache";
     else return {};
     return base / "sprinkle-lane" / "rasters";
 }
@@ -167,7 +202,7 @@ bool RasterDiskCache::decode(std::string_view file, std::uint64_t key, RasterPix
 }
 
 bool RasterDiskCache::load(std::uint64_t key, RasterPixels& out) const {
-    if (folder_.empty()) return false;
+    if (folder_.empty() || linkedFolder(folder_)) return false;
     auto path = fileFor(key);
     std::string file;
     if (!readFile(path, file)) return false;
@@ -184,13 +219,15 @@ bool RasterDiskCache::load(std::uint64_t key, RasterPixels& out) const {
 
 bool RasterDiskCache::has(std::uint64_t key) const {
     std::error_code ec;
-    return !folder_.empty() && std::filesystem::is_regular_file(fileFor(key), ec);
+    return !folder_.empty() && std::filesystem::is_regular_file(std::filesystem::symlink_status(fileFor(key), ec)) &&
+           !linkedFolder(folder_);
 }
 
 void RasterDiskCache::store(std::uint64_t key, const RasterPixels& px) {
     if (folder_.empty() || !px.bytes) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
+    if (linkedFolder(folder_)) return;
     std::string file = encode(key, px);
     // Written beside and renamed over: a reader never sees half a file.
     static std::atomic<unsigned> counter{0};
@@ -199,12 +236,18 @@ void RasterDiskCache::store(std::uint64_t key, const RasterPixels& px) {
     tmp += ".tmp" + std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id()) % 100000) + "-" +
            std::to_string(counter++);
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return;
-        out.write(file.data(), std::streamsize(file.size()));
-        if (!out) {
-            out.close();
-            std::filesystem::remove(tmp, ec);
+        // Made afresh, never through something left at the name.
+        int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0) return;
+        std::size_t done = 0;
+        while (done < file.size()) {
+            ssize_t n = ::write(fd, file.data() + done, file.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += std::size_t(n);
+        }
+        if (::close(fd) != 0 || done != file.size()) {
+            ::unlink(tmp.c_str());
             return;
         }
     }
@@ -234,16 +277,19 @@ void RasterDiskCache::trim() {
     std::vector<Entry> files;
     std::uintmax_t total = 0;
     std::error_code ec;
+    if (linkedFolder(folder_)) return;  // never someone else's folder
     for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
          it.increment(ec)) {
         std::error_code e2;
-        if (!it->is_regular_file(e2)) continue;
+        bool temporary = false;
+        if (!ownName(it->path().filename().string(), temporary)) continue;
+        if (!std::filesystem::is_regular_file(it->symlink_status(e2))) continue;
         auto size = it->file_size(e2);
         if (e2) continue;
         auto time = it->last_write_time(e2);
         if (e2) continue;
         // Left-over temporary files of a run that stopped mid-write.
-        if (it->path().extension() != ".raster") {
+        if (temporary) {
             if (time < std::filesystem::file_time_type::clock::now() - std::chrono::minutes(10)) std::filesystem::remove(it->path(), e2);
             continue;
         }

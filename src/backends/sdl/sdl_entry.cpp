@@ -40,14 +40,6 @@ std::unique_ptr<WindowBackend> makeSdlWindow() { return std::make_unique<SdlBack
 
 bool renderOffscreenPng(World& world, const std::string& png, int w, int h) { return renderOffscreen(world, png, w, h); }
 
-std::string userDataFolder() {
-    char* p = SDL_GetPrefPath("SprinkleLane", "sprinkle-lane");
-    if (!p) return ".";
-    std::string s = p;
-    SDL_free(p);
-    return s;
-}
-
 }  // namespace sprinkle
 
 #include <SDL_image.h>

@@ -13,12 +13,12 @@ class World;
 std::unique_ptr<WindowBackend> makeSdlWindow();
 // For the headless run: draws the world into a PNG with no window or video driver.
 bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int h = 720);
-// The user's data folder for the store (SDL's preference path).
-std::string userDataFolder();
 // Rasterised pictures kept between runs in `folder` (empty: none), at most `limitBytes`.
 void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
 // $XDG_CACHE_HOME/sprinkle-lane/rasters (else ~/.cache/...); empty when there is no home.
 std::string defaultRasterCacheFolder();
+// A line the user must see though the game started from a menu: a message box where there is a desktop.
+void showErrorBox(const std::string& text);
 
 }  // namespace sprinkle
 

@@ -32,6 +32,11 @@ void quietAlsa() {
 
 SdlPlatform::SdlPlatform() = default;
 
+void showErrorBox(const std::string& text) {
+    // Fails quietly with no display: the same line is on standard error too.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sprinkle Lane", text.c_str(), nullptr);
+}
+
 void SdlPlatform::openAudio() {
     if (audio_) return;
     quietAlsa();

@@ -91,6 +91,13 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     if (noCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
     int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (noCompose) unsetenv("XCOMPOSEFILE");
+    // A dead display leaves SDL on a driver that shows nothing: the game would run unseen for ever.
+    const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_SetError("only the \"%s\" video driver started, which shows nothing", driver);
+        started = -1;
+    }
     if (started != 0) {
         error_ = "cannot open a window on " + where() + " (" + SDL_GetError() +
                  "). Is the display running? --headless runs the game without a window.";
