@@ -170,18 +170,8 @@ void Session::announceScene(const std::string& file) {
     World& world = game_->world();
     int index = world.sceneIndex;
     window_->sceneStarted(file);
-    // Where this scene leads: the chain of its level, the loading bar to the chosen level.
-    std::vector<int> next;
-    switch (index) {
-        case SceneList::kMainMenu: next = {SceneList::kSelection}; break;
-        case SceneList::kSelection: next = {SceneList::kLoading}; break;
-        case SceneList::kLoading:
-            if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) next = {*first};
-            break;
-        case SceneList::kFinal: next = {SceneList::kSelection, SceneList::kMainMenu}; break;
-        default:
-            if (auto step = SceneList::playStep(world.sceneName)) next = {step->next};
-    }
+    // Where this scene may lead: the next of its level, or where the menu goes.
+    std::vector<int> next = SceneList::leadsFrom(index, GameManager::Instance().Selectionnumber);
     std::vector<std::string> files;
     for (int n : next)
         if (auto f = sceneFile(n); !f.empty()) files.push_back(f);
@@ -254,8 +244,7 @@ std::string Session::startGame() {
     world.step(0);
 
     bool ok = opt_.sceneFile.empty() ? game_->loadScene(opt_.startScene) : game_->loadSceneFile(opt_.sceneFile);
-    if (!ok && game_->failed()) return game_->failure();
-    if (!ok) return "the first scene could not be loaded";
+    if (!ok) return game_->loadError();
     announceScene(opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile);
     return {};
 }

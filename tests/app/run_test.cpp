@@ -21,8 +21,9 @@ struct RunTest : ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    int run(const std::string& args) {
-        std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --data-dir " + (dir / "data").string() + " " + args +
+    // The game as shipped; the development scene runs in sprinkle-lane-dev (the game and that scene).
+    int run(const std::string& args, const char* exe = SPRINKLE_EXE) {
+        std::string cmd = std::string(exe) + " --headless --quiet --data-dir " + (dir / "data").string() + " " + args +
                           " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -36,13 +37,14 @@ struct RunTest : ::testing::Test {
 };
 
 const std::string kDev = std::string("--scene-file ") + SPRINKLE_TEST_DIR "/fixtures/devscene.json";
+const char* const kDevExe = SPRINKLE_DEV_EXE;
 
 TEST_F(RunTest, AReplayReproducesTheRunAndARecordingReplaysIt) {
     std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay --seconds 6";
-    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "a.jsonl").string() + " --record " + (dir / "rec.txt").string()), 0)
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "a.jsonl").string() + " --record " + (dir / "rec.txt").string(), kDevExe), 0)
         << read(dir / "err.txt");
-    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "b.jsonl").string()), 0);
-    ASSERT_EQ(run(kDev + " --seconds 6 --replay " + (dir / "rec.txt").string() + " --trace " + (dir / "c.jsonl").string()), 0)
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "b.jsonl").string(), kDevExe), 0);
+    ASSERT_EQ(run(kDev + " --seconds 6 --replay " + (dir / "rec.txt").string() + " --trace " + (dir / "c.jsonl").string(), kDevExe), 0)
         << read(dir / "err.txt");
     std::string a = read(dir / "a.jsonl");
     EXPECT_EQ(a, read(dir / "b.jsonl"));
@@ -82,12 +84,12 @@ TEST_F(RunTest, ABadSceneFileNamesFileObjectAndKeyAndExitsNonZero) {
 
 TEST_F(RunTest, ABadReplayLineIsReportedWithItsLine) {
     std::ofstream(dir / "bad.replay") << "0.5 down 1 1\n0.6 jump 1 1\n";
-    EXPECT_EQ(run(kDev + " --replay " + (dir / "bad.replay").string()), 2);
+    EXPECT_EQ(run(kDev + " --replay " + (dir / "bad.replay").string(), kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("bad.replay:2"), std::string::npos) << read(dir / "err.txt");
 }
 
 TEST_F(RunTest, HeadlessScreenshotIsAPicture) {
-    ASSERT_EQ(run(kDev + " --seconds 1 --screenshot " + (dir / "shot.png").string()), 0) << read(dir / "err.txt");
+    ASSERT_EQ(run(kDev + " --seconds 1 --screenshot " + (dir / "shot.png").string(), kDevExe), 0) << read(dir / "err.txt");
     std::string png = read(dir / "shot.png");
     ASSERT_GT(png.size(), 10000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -116,15 +118,15 @@ TEST_F(RunTest, APictureMissingFromTheFileIsNamedWithItsObject) {
         { "name": "cake", "sprite": { "picture": "ui/icon_cupcake" }, "collider": {} },
         { "name": "plate", "position": [3, 0], "sprite": { "picture": "ui/level_card" } },
         { "name": "Arrow1", "sprite": { "picture": "ui/nope_not_here_either", "alpha": 0 } } ]})";
-    EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3"), 2);  // caught when the file loads
+    EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3", kDevExe), 2);  // caught when the file loads
     EXPECT_NE(read(dir / "err.txt").find("object \"Arrow1\": key \"sprite.picture\""), std::string::npos) << read(dir / "err.txt");
 }
 
 // Output a user can trust: the run loop, the replay and the display, through the program itself.
 struct ProgramTest : RunTest {
     // No --headless or --quiet of its own; `env` goes before the program, with a time limit.
-    int runRaw(const std::string& env, const std::string& args, int limitSeconds = 60) {
-        std::string cmd = env + " timeout " + std::to_string(limitSeconds) + " " + SPRINKLE_EXE + " --data-dir " +
+    int runRaw(const std::string& env, const std::string& args, int limitSeconds = 60, const char* exe = SPRINKLE_EXE) {
+        std::string cmd = env + " timeout " + std::to_string(limitSeconds) + " " + exe + " --data-dir " +
                           (dir / "data").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
                           (dir / "err.txt").string();
         int rc = std::system(cmd.c_str());
@@ -134,7 +136,7 @@ struct ProgramTest : RunTest {
 
 TEST_F(ProgramTest, AHeadlessReplayWithoutALimitEndsWhenTheReplayIsDone) {
     std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay";
-    ASSERT_EQ(runRaw("", "--headless --quiet " + kDev + replay + " --trace " + (dir / "t.jsonl").string()), 0)
+    ASSERT_EQ(runRaw("", "--headless --quiet " + kDev + replay + " --trace " + (dir / "t.jsonl").string(), 60, kDevExe), 0)
         << "timed out or failed: " << read(dir / "err.txt");
     std::string trace = read(dir / "t.jsonl");
     EXPECT_NE(trace.find("\" Dev scene done \""), std::string::npos) << trace;  // its last press was played
@@ -148,16 +150,16 @@ TEST_F(ProgramTest, AnEndlessOrHugeReplayIsRefusedWithoutEatingMemory) {
 #else
     const char* limit = "ulimit -v 1000000;";
 #endif
-    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
+    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30, kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("/dev/zero: over 16 MB, too big for a replay file"), std::string::npos)
         << read(dir / "err.txt");
-    EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30), 2);
+    EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30, kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("is a folder, not a file"), std::string::npos) << read(dir / "err.txt");
 }
 
 TEST_F(ProgramTest, NonFiniteAndAbsurdValuesStopTheProgramBeforeItRuns) {
     for (std::string bad : {"--dt nan", "--seconds nan", "--dt 1e-300", "--shot nan=x.png", "--ad-load-delay nan", "--seed 4294967296"}) {
-        EXPECT_EQ(runRaw("", "--headless " + kDev + " " + bad, 30), 2) << bad;
+        EXPECT_EQ(runRaw("", "--headless " + kDev + " " + bad, 30, kDevExe), 2) << bad;
         std::string err = read(dir / "err.txt");
         EXPECT_NE(err.find("sprinkle-lane: " + bad.substr(0, bad.find(' ')) + " takes"), std::string::npos) << bad << ": " << err;
     }
@@ -183,7 +185,7 @@ TEST_F(ProgramTest, NormalPlayPrintsNothingAndTheLogAndTraceCarryTheProgress) {
 }
 
 TEST_F(ProgramTest, NoDisplayIsAClearErrorNotAnInvisibleRun) {
-    ASSERT_NE(runRaw("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", kDev + " --seconds 3", 30), 0);
+    ASSERT_NE(runRaw("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", kDev + " --seconds 3", 30, kDevExe), 0);
     std::string err = read(dir / "err.txt");
     EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
     EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;
