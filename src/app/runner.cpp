@@ -100,6 +100,8 @@ private:
     std::ofstream out_;
 };
 
+}  // namespace
+
 // One run of the game: what it holds, in the order it is set up (and so torn
 // down in reverse: the autoplayer and the advertising go before the game, the
 // game before its store and platform).
@@ -114,9 +116,14 @@ public:
     std::string openReplayAndRecording();
     std::string startGame();  // the game, its advertising and its first scene
     void startAutoplay();
+    Game& game() { return *game_; }
 
-    // Frames until a limit, the player, the watcher or a failure ends the run.
-    void loop(RunResult& result);
+    // Before the first frame: the shots in time order, the clocks.
+    void begin();
+    // One frame of the host: input, the game frames due, a picture when one is
+    // needed, the figures. False once a limit, the player, the watcher or a
+    // failure ends the run (`result` then says how).
+    bool frame(RunResult& result);
     void finish(RunResult& result);
 
 private:
@@ -154,11 +161,14 @@ private:
     RunStats stats_;
     std::string shownScene_;  // the scene of the last frame, to see switches
     double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
+    bool drawn_ = false;
 };
 
+namespace {
 // A headless replay with no limit of its own runs this long past its last
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
+}  // namespace
 
 std::string Session::sceneFile(int index) const {
     const char* name = SceneList::name(index);
@@ -333,30 +343,33 @@ bool Session::stepFrames(int n) {
     return true;
 }
 
-void Session::loop(RunResult& result) {
+void Session::begin() {
     shots_ = opt_.shots;
     std::sort(shots_.begin(), shots_.end());
     last_ = window_ ? window_->now() : 0;
     shownScene_ = game_->world().sceneName;
-    bool drawn = false;
-    while (!timeToStop(result)) {
-        double start = RunStats::nowMs();
-        int steps = framesDue();
-        if (steps < 0 || !stepFrames(steps)) break;
-        if (window_) {
-            // A frame is drawn only when the game moved on or the window asks for
-            // one: drawing the same picture again between steps only costs time.
-            if (steps == 0 && drawn && !window_->takeRedraw()) {
-                window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
-                continue;
-            }
-            window_->render(game_->world());
-            drawn = true;
+}
+
+bool Session::frame(RunResult& result) {
+    if (timeToStop(result)) return false;
+    double start = RunStats::nowMs();
+    int steps = framesDue();
+    if (steps < 0 || !stepFrames(steps)) return false;
+    if (window_) {
+        // A frame is drawn only when the game moved on or the window asks for
+        // one: drawing the same picture again between steps only costs time.
+        // (The wait is the window's: one that a host paces returns at once.)
+        if (steps == 0 && drawn_ && !window_->takeRedraw()) {
+            window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
+            return true;
         }
-        // Headless, a stepped frame counts as shown: the figures keep their shape.
-        double end = RunStats::nowMs();
-        stats_.presented(game_->world().sceneName, end - start, end);
+        window_->render(game_->world());
+        drawn_ = true;
     }
+    // Headless, a stepped frame counts as shown: the figures keep their shape.
+    double end = RunStats::nowMs();
+    stats_.presented(game_->world().sceneName, end - start, end);
+    return true;
 }
 
 void Session::takeShot(const std::string& png) {
@@ -375,6 +388,8 @@ void Session::finish(RunResult& result) {
     Trace::get().close();
     closeLogFile();
 }
+
+namespace {
 
 RunResult failure(std::string error) {
     RunResult result;
@@ -395,26 +410,61 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
 
 }  // namespace
 
-RunResult runGame(const RunOptions& opt) {
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+bool GameRun::start(const RunOptions& options) {
+    opt_ = options;
+    const RunOptions& opt = opt_;
     setLogQuiet(opt.quiet);
     setLogVerbose(opt.verbose);
-    if (auto error = openAssetsAndTrace(opt); !error.empty()) return failure(error);
-    Session session(opt);
+    if (auto error = openAssetsAndTrace(opt); !error.empty()) {
+        result_ = failure(error);
+        return false;
+    }
+    session_ = std::make_unique<Session>(opt);
+    Session& session = *session_;
     session.openLog();
-    auto stop = [](const std::string& error) {
+    auto stop = [this](const std::string& error) {
         note("the run stops: " + error);
         closeLogFile();
-        return failure(error);
+        session_.reset();
+        result_ = failure(error);
+        return false;
     };
     if (auto error = session.openPlatform(); !error.empty()) return stop(error);
     session.openStore();
     if (auto error = session.openReplayAndRecording(); !error.empty()) return stop(error);
     if (auto error = session.startGame(); !error.empty()) return stop(error);
     session.startAutoplay();
-    RunResult result;
-    session.loop(result);
-    session.finish(result);
-    return result;
+    session.begin();
+    running_ = true;
+    return true;
+}
+
+bool GameRun::frame() {
+    if (!running_) return false;
+    running_ = session_->frame(result_);
+    return running_;
+}
+
+RunResult GameRun::finish() {
+    if (session_) {
+        session_->finish(result_);
+        session_.reset();
+    }
+    running_ = false;
+    return result_;
+}
+
+Game* GameRun::game() { return session_ ? &session_->game() : nullptr; }
+
+RunResult runGame(const RunOptions& opt) {
+    GameRun run;
+    if (run.start(opt))
+        while (run.frame()) {
+        }
+    return run.finish();
 }
 
 }  // namespace sprinkle

@@ -1,4 +1,5 @@
-// The game as a program: replays reproduce a run, recordings replay, bad files stop it.
+// The game as a program: replays reproduce a run, recordings replay, bad files
+// stop it; a host can drive the run one frame at a time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/runner.h"
+#include "core/game.h"
+#include "core/game_manager.h"
 
 namespace {
 
@@ -120,6 +125,59 @@ TEST_F(RunTest, APictureMissingFromTheFileIsNamedWithItsObject) {
         { "name": "Arrow1", "sprite": { "picture": "ui/nope_not_here_either", "alpha": 0 } } ]})";
     EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3", kDevExe), 2);  // caught when the file loads
     EXPECT_NE(read(dir / "err.txt").find("object \"Arrow1\": key \"sprite.picture\""), std::string::npos) << read(dir / "err.txt");
+}
+
+// A host that owns the loop (a browser's animation frame, this test) calls one
+// frame at a time: one game frame per call headless, and the same run, trace
+// for trace, as the program's own loop.
+TEST_F(RunTest, AHostCallingOneFrameAtATimeRunsTheSameGameAsTheLoop) {
+    sprinkle::RunOptions o;
+    o.headless = true;
+    o.quiet = true;
+    o.frames = 240;
+    o.assets = SPRINKLE_TEST_DIR "/../assets";
+    o.sceneFile = SPRINKLE_TEST_DIR "/fixtures/devscene.json";
+    o.replay = SPRINKLE_TEST_DIR "/fixtures/drag.replay";
+    o.dataDir = (dir / "loop").string();
+    o.trace = (dir / "loop.jsonl").string();
+    sprinkle::GameManager::resetForTests();
+    sprinkle::RunResult looped = sprinkle::runGame(o);
+    ASSERT_EQ(looped.exitCode, 0) << looped.error;
+
+    o.dataDir = (dir / "host").string();
+    o.trace = (dir / "host.jsonl").string();
+    sprinkle::GameManager::resetForTests();
+    sprinkle::GameRun run;
+    EXPECT_FALSE(run.frame()) << "no frame before the start";
+    ASSERT_TRUE(run.start(o));
+    const long first = run.game()->world().frame();  // the start's own zero-length frame
+    long calls = 0;
+    while (run.frame()) {
+        ++calls;
+        ASSERT_EQ(run.game()->world().frame(), first + calls);
+    }
+    sprinkle::RunResult hosted = run.finish();
+    EXPECT_EQ(first + calls, 240);
+    EXPECT_EQ(hosted.exitCode, 0) << hosted.error;
+    EXPECT_EQ(hosted.frames, looped.frames);
+    EXPECT_EQ(run.game(), nullptr);
+    EXPECT_FALSE(run.frame());
+    std::string trace = read(dir / "host.jsonl");
+    EXPECT_EQ(trace, read(dir / "loop.jsonl"));
+    EXPECT_NE(trace.find("\" Cake debug\""), std::string::npos);
+    sprinkle::GameManager::resetForTests();
+
+    // A run that cannot start says why once, and has no frames.
+    std::ofstream(dir / "bad.json") << R"({"scene":"bad","objects":[{"name":"cake","ordr":3}]})";
+    o.sceneFile = (dir / "bad.json").string();
+    o.trace.clear();
+    sprinkle::GameRun bad;
+    EXPECT_FALSE(bad.start(o));
+    EXPECT_FALSE(bad.frame());
+    sprinkle::RunResult why = bad.finish();
+    EXPECT_EQ(why.exitCode, 2);
+    EXPECT_NE(why.error.find("bad.json: object \"cake\": key \"ordr\": unknown key"), std::string::npos) << why.error;
+    EXPECT_EQ(why.error.find("damaged"), std::string::npos) << why.error;
 }
 
 // Output a user can trust: the run loop, the replay and the display, through the program itself.
