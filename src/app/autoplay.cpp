@@ -181,7 +181,6 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         if (fromALevel && (world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu))
             ++levelIndex_;
         lastScene_ = world_.sceneIndex;
-        sceneSince_ = world_.time();
         gaveUp_.clear();
         recentTaps_.clear();
         seenAt_.clear();

@@ -59,7 +59,6 @@ private:
     std::unordered_map<unsigned long, std::pair<Vec3, double>> seenAt_;
     double lastAction_ = 0;
     int lastScene_ = -1;
-    double sceneSince_ = 0;
     int adFrames_ = 0;  // frames a full-screen advertisement has been looked at
 };
 
