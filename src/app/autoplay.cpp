@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "core/drag.h"
 #include "core/grown_ups_only.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
-#include "data/assets.h"
 #include "data/log.h"
 #include "backends/sim_ads/sim_ad_sdk.h"
 
@@ -33,10 +31,7 @@ bool Autoplayer::inView(Object& o, float margin) {
 }
 
 int Autoplayer::nextLevel() const {
-    if (levelIndex_ >= levels_.size()) return -1;
-    // A level whose first scene is not built yet is as far as the game goes.
-    auto first = SceneList::firstSceneOfLevel(levels_[levelIndex_]);
-    if (!first || !std::filesystem::exists(Assets::get().scenePath(SceneList::name(*first)))) return -1;
+    if (levelIndex_ >= levels_.size() || !SceneList::firstSceneOfLevel(levels_[levelIndex_])) return -1;
     return levels_[levelIndex_];
 }
 
@@ -74,12 +69,12 @@ Object* Autoplayer::pickButton() {
             if (id == o.id() && world_.time() - t < 2.5) recent = true;
         if (recent) continue;
         int rank = 1;
-        if (world_.sceneName == "selection") {
+        if (world_.sceneIndex == SceneList::kSelection) {
             if (b->method != "Button") continue;
             if (!b->hasArg || b->arg != nextLevel()) continue;
             rank = 5;
         }
-        if (world_.sceneName == "final") {
+        if (world_.sceneIndex == SceneList::kFinal) {
             if (b->method == "home" || b->method == "replay") {
                 if (b->method != leave_) continue;
                 rank = 5;
@@ -89,15 +84,6 @@ Object* Autoplayer::pickButton() {
         if (rank > bestRank) best = &o, bestRank = rank;
     }
     return best;
-}
-
-bool Autoplayer::nextSceneBuilt(Object& button) const {
-    auto* b = button.get<Button>();
-    if (!b || b->method != "play") return true;
-    auto step = SceneList::playStep(world_.sceneName);
-    if (!step) return true;
-    const char* name = SceneList::name(step->next);
-    return name && std::filesystem::exists(Assets::get().scenePath(name));
 }
 
 bool Autoplayer::settled(Object& o) {
@@ -191,10 +177,10 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
     adFrames_ = 0;
     if (world_.sceneIndex != lastScene_) {
         // The selection comes back after a level: the next level is due.
-        if (lastScene_ >= 3 && world_.sceneIndex == SceneList::kSelection) ++levelIndex_;
-        if (lastScene_ >= 3 && world_.sceneIndex == SceneList::kMainMenu) ++levelIndex_;
+        bool fromALevel = SceneList::levelOf(lastScene_) > 0;
+        if (fromALevel && (world_.sceneIndex == SceneList::kSelection || world_.sceneIndex == SceneList::kMainMenu))
+            ++levelIndex_;
         lastScene_ = world_.sceneIndex;
-        sceneSince_ = world_.time();
         gaveUp_.clear();
         recentTaps_.clear();
         seenAt_.clear();
@@ -218,10 +204,6 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         if (gesture_.next >= gesture_.steps.size()) {
             gestureActive_ = false;
             idleUntil_ = world_.time() + kThink;
-            if (stopAfterTap_) {
-                note("autoplay stops: the scene after \"" + world_.sceneName + "\" is not built yet");
-                finished_ = true;
-            }
         }
         return;
     }
@@ -232,9 +214,6 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         return;
     }
     if (Object* b = pickButton()) {
-        // A next button into a scene not built yet is as far as the game goes: it is
-        // pressed once (the game notes the missing scene) and the player stops.
-        stopAfterTap_ = !nextSceneBuilt(*b);
         planTap(*b);
         frame(out);
         return;

@@ -34,8 +34,6 @@ private:
     void planDrag(Object& o);
     void driveDrag(std::vector<InputEvent>& out);
     int nextLevel() const;
-    // False for a next button whose scene is not built yet.
-    bool nextSceneBuilt(Object& button) const;
 
     World& world_;
     std::vector<int> levels_;
@@ -45,7 +43,6 @@ private:
     double idleUntil_ = 0;
     Gesture gesture_;
     bool gestureActive_ = false;
-    bool stopAfterTap_ = false;  // the tap in progress leads to a scene not built yet
     // A drag in progress.
     // The object being dragged, by id: it may be destroyed while held (taken
     // into a mould, say), and a pointer would then dangle.
@@ -62,7 +59,6 @@ private:
     std::unordered_map<unsigned long, std::pair<Vec3, double>> seenAt_;
     double lastAction_ = 0;
     int lastScene_ = -1;
-    double sceneSince_ = 0;
     int adFrames_ = 0;  // frames a full-screen advertisement has been looked at
 };
 

@@ -109,6 +109,8 @@ private:
     std::ofstream out_;
 };
 
+}  // namespace
+
 // One run of the game: what it holds, in the order it is set up (and so torn
 // down in reverse: the autoplayer and the advertising go before the game, the
 // game before its store and platform).
@@ -123,9 +125,14 @@ public:
     std::string openReplayAndRecording();
     std::string startGame();  // the game, its advertising and its first scene
     void startAutoplay();
+    Game& game() { return *game_; }
 
-    // Frames until a limit, the player, the watcher or a failure ends the run.
-    void loop(RunResult& result);
+    // Before the first frame: the shots in time order, the clocks.
+    void begin();
+    // One frame of the host: input, the game frames due, a picture when one is
+    // needed, the figures. False once a limit, the player, the watcher or a
+    // failure ends the run (`result` then says how).
+    bool frame(RunResult& result);
     void finish(RunResult& result);
 
 private:
@@ -163,11 +170,14 @@ private:
     RunStats stats_;
     std::string shownScene_;  // the scene of the last frame, to see switches
     double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
+    bool drawn_ = false;
 };
 
+namespace {
 // A headless replay with no limit of its own runs this long past its last
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
+}  // namespace
 
 std::string Session::sceneFile(int index) const {
     const char* name = SceneList::name(index);
@@ -179,18 +189,8 @@ void Session::announceScene(const std::string& file) {
     World& world = game_->world();
     int index = world.sceneIndex;
     window_->sceneStarted(file);
-    // Where this scene leads: the chain of its level, the loading bar to the chosen level.
-    std::vector<int> next;
-    switch (index) {
-        case SceneList::kMainMenu: next = {SceneList::kSelection}; break;
-        case SceneList::kSelection: next = {SceneList::kLoading}; break;
-        case SceneList::kLoading:
-            if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) next = {*first};
-            break;
-        case SceneList::kFinal: next = {SceneList::kSelection, SceneList::kMainMenu}; break;
-        default:
-            if (auto step = SceneList::playStep(world.sceneName)) next = {step->next};
-    }
+    // Where this scene may lead: the next of its level, or where the menu goes.
+    std::vector<int> next = SceneList::leadsFrom(index, GameManager::Instance().Selectionnumber);
     std::vector<std::string> files;
     for (int n : next)
         if (auto f = sceneFile(n); !f.empty()) files.push_back(f);
@@ -262,8 +262,7 @@ std::string Session::startGame() {
     world.step(0);
 
     bool ok = opt_.sceneFile.empty() ? game_->loadScene(opt_.startScene) : game_->loadSceneFile(opt_.sceneFile);
-    if (!ok && game_->failed()) return game_->failure();
-    if (!ok) return "the first scene could not be loaded";
+    if (!ok) return game_->loadError();
     announceScene(opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile);
     return {};
 }
@@ -352,30 +351,33 @@ bool Session::stepFrames(int n) {
     return true;
 }
 
-void Session::loop(RunResult& result) {
+void Session::begin() {
     shots_ = opt_.shots;
     std::sort(shots_.begin(), shots_.end());
     last_ = window_ ? window_->now() : 0;
     shownScene_ = game_->world().sceneName;
-    bool drawn = false;
-    while (!timeToStop(result)) {
-        double start = RunStats::nowMs();
-        int steps = framesDue();
-        if (steps < 0 || !stepFrames(steps)) break;
-        if (window_) {
-            // A frame is drawn only when the game moved on or the window asks for
-            // one: drawing the same picture again between steps only costs time.
-            if (steps == 0 && drawn && !window_->takeRedraw()) {
-                window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
-                continue;
-            }
-            window_->render(game_->world());
-            drawn = true;
+}
+
+bool Session::frame(RunResult& result) {
+    if (timeToStop(result)) return false;
+    double start = RunStats::nowMs();
+    int steps = framesDue();
+    if (steps < 0 || !stepFrames(steps)) return false;
+    if (window_) {
+        // A frame is drawn only when the game moved on or the window asks for
+        // one: drawing the same picture again between steps only costs time.
+        // (The wait is the window's: one that a host paces returns at once.)
+        if (steps == 0 && drawn_ && !window_->takeRedraw()) {
+            window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
+            return true;
         }
-        // Headless, a stepped frame counts as shown: the figures keep their shape.
-        double end = RunStats::nowMs();
-        stats_.presented(game_->world().sceneName, end - start, end);
+        window_->render(game_->world());
+        drawn_ = true;
     }
+    // Headless, a stepped frame counts as shown: the figures keep their shape.
+    double end = RunStats::nowMs();
+    stats_.presented(game_->world().sceneName, end - start, end);
+    return true;
 }
 
 void Session::takeShot(const std::string& png) {
@@ -410,6 +412,8 @@ void Session::finish(RunResult& result) {
     }
 }
 
+namespace {
+
 RunResult failure(std::string error) {
     RunResult result;
     result.exitCode = 2;
@@ -435,27 +439,62 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
 
 }  // namespace
 
-RunResult runGame(const RunOptions& opt) {
+GameRun::GameRun() = default;
+GameRun::~GameRun() = default;
+
+bool GameRun::start(const RunOptions& options) {
+    opt_ = options;
+    const RunOptions& opt = opt_;
     setLogQuiet(opt.quiet);
     setLogVerbose(opt.verbose);
-    if (auto error = openAssetsAndTrace(opt); !error.empty()) return failure(error);
-    Session session(opt);
+    if (auto error = openAssetsAndTrace(opt); !error.empty()) {
+        result_ = failure(error);
+        return false;
+    }
+    session_ = std::make_unique<Session>(opt);
+    Session& session = *session_;
     session.openLog();
-    auto stop = [](const std::string& error) {
+    auto stop = [this](const std::string& error) {
         note("the run stops: " + error);
         closeLogFile();
         releaseDataFolder();
-        return failure(error);
+        session_.reset();
+        result_ = failure(error);
+        return false;
     };
     if (auto error = session.openPlatform(); !error.empty()) return stop(error);
     session.openStore();
     if (auto error = session.openReplayAndRecording(); !error.empty()) return stop(error);
     if (auto error = session.startGame(); !error.empty()) return stop(error);
     session.startAutoplay();
-    RunResult result;
-    session.loop(result);
-    session.finish(result);
-    return result;
+    session.begin();
+    running_ = true;
+    return true;
+}
+
+bool GameRun::frame() {
+    if (!running_) return false;
+    running_ = session_->frame(result_);
+    return running_;
+}
+
+RunResult GameRun::finish() {
+    if (session_) {
+        session_->finish(result_);
+        session_.reset();
+    }
+    running_ = false;
+    return result_;
+}
+
+Game* GameRun::game() { return session_ ? &session_->game() : nullptr; }
+
+RunResult runGame(const RunOptions& opt) {
+    GameRun run;
+    if (run.start(opt))
+        while (run.frame()) {
+        }
+    return run.finish();
 }
 
 }  // namespace sprinkle

@@ -49,6 +49,36 @@ struct RunResult {
     double time = 0;
 };
 
+class Session;
+
+// One run, a frame at a time, for a host that owns the loop: the desktop's
+// `while`, a browser's animation frame, a test.
+//   GameRun run; if (run.start(options)) while (run.frame()) {} return run.finish();
+class GameRun {
+public:
+    GameRun();
+    ~GameRun();
+    GameRun(const GameRun&) = delete;
+    GameRun& operator=(const GameRun&) = delete;
+
+    // Sets the run up to its first scene; false when it cannot (finish() says why).
+    bool start(const RunOptions& options);
+    // Polls the window, steps the game frames that are due, draws when needed.
+    // False once the run is over; then call finish().
+    bool frame();
+    // The last screenshot, the figures, the trace and the log closed; how the run ended.
+    RunResult finish();
+    // The running game (nullptr before start or after finish).
+    Game* game();
+
+private:
+    RunOptions opt_;
+    std::unique_ptr<Session> session_;
+    RunResult result_;
+    bool running_ = false;
+};
+
+// start(), frame() until the run is over, finish().
 RunResult runGame(const RunOptions& options);
 // The debug log, beside the saved progress.
 inline constexpr const char* kLogFileName = "sprinkle-lane.log";

@@ -18,6 +18,7 @@ Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform,
     world_.onUnansweredPress = [this](Object* hit, Vec3 at) { answerNotYet(world_, hit, at); };
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
+    for (const std::string& p : SceneList::mismatches(SceneList::scriptClasses())) failure_ += p + "\n";
     world_.setSettings(settings);
     ParentSettings::apply(world_);
 }
@@ -25,14 +26,14 @@ Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform,
 bool Game::loadScene(int index) {
     const char* name = SceneList::name(index);
     if (!name) {
-        fault("there is no scene with index " + std::to_string(index));
+        loadError_ = "there is no scene with index " + std::to_string(index);
         return false;
     }
     auto path = Assets::get().scenePath(name);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        note(std::string("scene ") + std::to_string(index) + " \"" + name + "\" is not built yet (" + path.string() +
-             "); staying on \"" + world_.sceneName + "\"");
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        loadError_ = "scene " + std::to_string(index) + " \"" + name + "\" is missing from the install (" +
+                     path.string() + ")";
         Trace::get().event("missing-scene", {{"index", index}, {"name", name}});
         return false;
     }
@@ -43,33 +44,36 @@ bool Game::loadSceneFile(const std::string& path, int index) {
     world_.clearScene();
     auto r = sprinkle::loadSceneFile(world_, path);
     if (!r.ok) {
-        failure_ = r.message();
-        fault("scene file is damaged:\n" + failure_);
+        loadError_ = r.message();
         return false;
     }
+    loadError_.clear();
     if (index < 0) index = SceneList::indexOf(r.scene).value_or(-1);
     world_.sceneIndex = index;
     Trace::get().event("scene", {{"index", index}, {"name", r.scene}});
     return true;
 }
 
-bool Game::sceneBuilt(int index) {
-    const char* name = SceneList::name(index);
-    std::error_code ec;
-    return name && std::filesystem::exists(Assets::get().scenePath(name), ec);
-}
-
 void Game::frame(float dt, const std::vector<InputEvent>& events) {
     world_.step(dt, events);
-    auto next = world_.takeSceneRequest();
-    if (!next) return;
-    if (loadScene(*next) || failed() || sceneBuilt(*next)) return;
-    // A scene that is not there yet: never a dead end, back to the levels,
-    // where that level's card says it is coming soon.
-    if (*next != SceneList::kSelection && sceneBuilt(SceneList::kSelection)) {
-        GameManager::Instance().ComingSoon = SceneList::levelOf(*next);
-        loadScene(SceneList::kSelection);
+    if (auto next = world_.takeSceneRequest()) switchTo(*next);
+}
+
+void Game::switchTo(int index) {
+    if (loadScene(index)) return;
+    // A damaged install is no dead end: back to the levels, where the card of
+    // the level that cannot go on takes no press.
+    std::string why = loadError_;
+    while (!why.empty() && why.back() == '\n') why.pop_back();
+    GameManager& gm = GameManager::Instance();
+    gm.BrokenLevel = SceneList::levelOf(index);
+    if (index != SceneList::kSelection && loadScene(SceneList::kSelection)) {
+        fault(why + "\nback to the level selection");
+        return;
     }
+    // Nowhere to go back to: the run ends and says why.
+    gm.BrokenLevel = 0;
+    failure_ = why;
 }
 
 }  // namespace sprinkle

@@ -11,27 +11,32 @@ class Store;
 
 class Game {
 public:
-    // Fails at once (see failed()) when two behaviour classes share a name.
-    // `settings` holds the grown-ups' choices (none: kept in memory); they are
-    // handed to the platform at once.
+    // Fails at once (see failed()) when two behaviour classes share a name or a
+    // scene script and the scene list do not match. `settings` holds the
+    // grown-ups' choices (none: kept in memory); they are handed to the platform at once.
     Game(Platform& platform, Store* store, Store* settings = nullptr);
     World& world() { return world_; }
 
-    // Replaces the running scene now. A scene whose file does not exist yet is
-    // reported and the game stays where it is; a damaged file stops the game.
+    // Replaces the running scene now. A scene file that is missing, unreadable
+    // or damaged leaves no scene and says why in loadError(); nothing is reported.
     bool loadScene(int index);
     bool loadSceneFile(const std::string& path, int index = -1);
-    // One frame, then the scene switch it asked for.
+    const std::string& loadError() const { return loadError_; }
+    // One frame, then the scene switch it asked for. A scene that cannot be
+    // loaded is reported and the level selection comes back, its level's card
+    // marked; with no selection to go back to the game fails.
     void frame(float dt, const std::vector<InputEvent>& events = {});
 
-    static bool sceneBuilt(int index);
     bool failed() const { return !failure_.empty(); }
     const std::string& failure() const { return failure_; }
     int sceneIndex() const { return world_.sceneIndex; }
 
 private:
+    void switchTo(int index);
+
     World world_;
     std::string failure_;
+    std::string loadError_;
 };
 
 }  // namespace sprinkle

@@ -22,7 +22,7 @@ public:
     // A level opened during this process and not yet celebrated on the level
     // selection (0: none); a level the game could not go on with (0: none).
     int JustUnlocked = 0;
-    int ComingSoon = 0;
+    int BrokenLevel = 0;
 
     // True until the main menu has initialised advertising in this process.
     static bool Ads_Intialize;

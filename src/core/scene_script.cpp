@@ -9,37 +9,12 @@
 namespace sprinkle {
 
 namespace {
-const SceneEnding kEndings[] = {
-    {"scene1", nullptr, 15, -2.5f, 0.1f, "wellsound"},
-    {"scene2", nullptr, 4, -0.35f, 1, "wellsound"},
-    {"scene3", " Next Button Comes in the Scene 3 ... Mixing ", 4.4f, -2.33f, 1, "wellsound"},
-    {"scene4", " Nexy Bitton comes in the scene 4 ... Molds  Filling with colours ", 4, -0.9f, 1, "goodsound"},
-    {"scene5", " Next Button Comes in the Scene 5 .... Fill in CupCakes ", 4, -0.1f, 1, "nicesound"},
-    {"scene6", " Next Button Comes in the Scene 6 .... Baking In Oven ", 4, -2, 1, "nicesound"},
-    {"scene7", " Next Button Comes in the Scene 7 .... Topping 1 ", 1.85f, -2.3f, 1, "wellsound"},
-    {"scene8", " Next Button Comes in thye scene 8 .... Topping 2nd wali ", 1.85f, -2.3f, 1, "goodsound"},
-    {"scene99", " Next Button Comes in the scene 9 .... Packing in Boxes", 4, -2.5f, 1, "goodsound"},
-    {"mini1", " Next Button Comes in the Mini Game 1 ...... Matching Cakes ", 4.085f, -0.7f, 1, "goodsound"},
-    {"scene21", " Next Button Comes in the scene 21 ... place cups in molds ", 4, -2.5f, 1, "goodsound"},
-    {"scene22", " Next Button Comes in the scene 22 ... Take Out Cups from  Molds ", 4, -2.5f, 1, "goodsound"},
-    {"mini2", " Next Button Comes in the Mini2 .... Cutting the Waffers ", 4.05f, -2.2f, 1, "nicesound"},
-    {"scene12", " Next Button Comes in The Scene 12 ... Tap wala ", 4, -2, 1, "wellsound"},
-    {"scene13", " Next Button Coms in the Scene 13 ... loading in the truck ", 4, -2, 1, "nicesound"},
-    {"scene10", " Next Button Comes in the Scene 10 ... Drive to Market ", 13, -2.5f, 1, "nicesound"},
-    {"scene11", " Next Button Comes in the scene 11 ... Place Cake ", 4, -2.5f, 1, "wellsound"},
-};
-const SceneEnding kNoEnding{"", nullptr, 0, 0, 1, "wellsound"};
+const SceneEnding kNoEnding{nullptr, 0, 0, 1, "wellsound"};
 }  // namespace
 
-const SceneEnding* sceneEnding(std::string_view script) {
-    for (auto& e : kEndings)
-        if (script == e.script) return &e;
-    return nullptr;
-}
-
 const SceneEnding& SceneScript::ending() const {
-    const SceneEnding* e = sceneEnding(info().name);
-    return e ? *e : kNoEnding;
+    const SceneRow* row = SceneList::row(info().name);
+    return row ? row->ending : kNoEnding;
 }
 
 AdvertService* AdvertService::current = nullptr;
@@ -80,20 +55,20 @@ void SceneScript::particles() {
 void SceneScript::play() { playNext(world(), info().name); }
 
 void playNext(World& world, std::string_view script) {
-    auto step = SceneList::playStep(script);
-    if (!step) {
+    const SceneRow* row = SceneList::row(script);
+    if (!row || row->next == SceneList::kNone) {
         fault("scene script " + std::string(script) + " has no next scene");
         return;
     }
-    if (step->unlockKey) {
+    if (row->unlockKey) {
         // Only a locked level (0 or missing) is opened; other values stay as they are.
         Store& s = world.store();
-        if (s.getInt(step->unlockKey) == 0) {
-            s.setInt(step->unlockKey, 1);
-            GameManager::Instance().JustUnlocked = SceneList::levelOf(world.sceneIndex) + 1;
+        if (s.getInt(row->unlockKey) == 0) {
+            s.setInt(row->unlockKey, 1);
+            GameManager::Instance().JustUnlocked = row->level + 1;
         }
     }
-    world.requestScene(step->next);
+    world.requestScene(row->next);
 }
 
 void AdvertBreak::begin() {

@@ -3,21 +3,13 @@
 // shared ending (Step20 -> next1 -> particles -> play).
 #include <string>
 
+#include "core/scene_list.h"
 #include "engine/behaviour.h"
 #include "engine/keyed_tween.h"
 #include "engine/tween.h"
 #include "engine/world.h"
 
 namespace sprinkle {
-
-// How a level scene ends: its message, where the next button goes, the cheer.
-struct SceneEnding {
-    const char* script;
-    const char* message;  // nullptr: the scene logs its own
-    float nextX, nextY, time;
-    const char* sound;
-};
-const SceneEnding* sceneEnding(std::string_view script);
 
 class SceneScript : public Behaviour {
 public:
@@ -31,10 +23,13 @@ public:
     virtual void particles();
     virtual void play();
 
-    // Every scene script's table starts with the shared ending.
+    // Every scene script's table starts with the shared ending. The class ties
+    // itself to its row of the scene list here; a script for a scene file of its
+    // own (a test's) says `kNotInTheList` and brings its own ending.
     template <class T>
     static void reflectBase(Reflect<T>& r) {
         SPRINKLE_STEPS(r, Step20, next1, particles, play);
+        if constexpr (!requires { T::kNotInTheList; }) SceneList::noteScriptClass(T::kName);
     }
 
 protected:

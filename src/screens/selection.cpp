@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/advert_service.h"
-#include "core/game.h"
 #include "core/game_manager.h"
 #include "core/scene_list.h"
 #include "data/store.h"
@@ -48,11 +47,8 @@ void selection::start() {
         lock.collider().enabled = shown;
     }
     GameManager& gm = GameManager::Instance();
-    for (int level = 1; level <= 4; ++level) {
-        auto first = SceneList::firstSceneOfLevel(level);
-        if ((first && !Game::sceneBuilt(*first)) || gm.ComingSoon == level) comingSoon(level);
-    }
-    gm.ComingSoon = 0;
+    if (gm.BrokenLevel >= 1 && gm.BrokenLevel <= 4) markBroken(gm.BrokenLevel);
+    gm.BrokenLevel = 0;
     invoke(&selection::PopUp, 0.3f);
     if (gm.JustUnlocked >= 2 && gm.JustUnlocked <= 4) invoke(&selection::Celebrate, 0.4f);
     if (auto* ads = AdvertService::current) ads->showBanner();
@@ -62,8 +58,9 @@ void selection::tick() {
     if (world().backWentDown()) loadScene(SceneList::kMainMenu);
 }
 
-// Not built yet: the card says so and takes no press (a tap is no dead end).
-void selection::comingSoon(int level) {
+// A level whose scene file is missing or damaged: the card says so and takes
+// no press, so a tap is no dead end.
+void selection::markBroken(int level) {
     Object& card = find("Button" + std::to_string(level));
     card.button().enabled = false;
     card.collider().enabled = false;
@@ -74,10 +71,8 @@ void selection::comingSoon(int level) {
         lock.collider().enabled = false;
     }
     Object& soon = find("soon" + std::to_string(level));
-    if (!soon.isNull()) {
-        soon.text().color.a = 1;
-        soon.text().outline.a = 1;
-    }
+    soon.text().color.a = 1;
+    soon.text().outline.a = 1;
 }
 
 // A locked card answers: a wiggle and the rattle of its padlock, nothing else.

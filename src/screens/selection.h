@@ -18,7 +18,7 @@ public:
     void Celebrate();
 
 private:
-    void comingSoon(int level);
+    void markBroken(int level);
 };
 
 }  // namespace sprinkle

@@ -1,4 +1,5 @@
-// The game as a program: replays reproduce a run, recordings replay, bad files stop it.
+// The game as a program: replays reproduce a run, recordings replay, bad files
+// stop it; a host can drive the run one frame at a time.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "app/runner.h"
+#include "core/game.h"
+#include "core/game_manager.h"
 
 namespace {
 
@@ -21,8 +26,9 @@ struct RunTest : ::testing::Test {
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
-    int run(const std::string& args) {
-        std::string cmd = std::string(SPRINKLE_EXE) + " --headless --quiet --data-dir " + (dir / "data").string() + " " + args +
+    // The game as shipped; the development scene runs in sprinkle-lane-dev (the game and that scene).
+    int run(const std::string& args, const char* exe = SPRINKLE_EXE) {
+        std::string cmd = std::string(exe) + " --headless --quiet --data-dir " + (dir / "data").string() + " " + args +
                           " >" + (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
         int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -36,13 +42,14 @@ struct RunTest : ::testing::Test {
 };
 
 const std::string kDev = std::string("--scene-file ") + SPRINKLE_TEST_DIR "/fixtures/devscene.json";
+const char* const kDevExe = SPRINKLE_DEV_EXE;
 
 TEST_F(RunTest, AReplayReproducesTheRunAndARecordingReplaysIt) {
     std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay --seconds 6";
-    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "a.jsonl").string() + " --record " + (dir / "rec.txt").string()), 0)
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "a.jsonl").string() + " --record " + (dir / "rec.txt").string(), kDevExe), 0)
         << read(dir / "err.txt");
-    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "b.jsonl").string()), 0);
-    ASSERT_EQ(run(kDev + " --seconds 6 --replay " + (dir / "rec.txt").string() + " --trace " + (dir / "c.jsonl").string()), 0)
+    ASSERT_EQ(run(kDev + replay + " --trace " + (dir / "b.jsonl").string(), kDevExe), 0);
+    ASSERT_EQ(run(kDev + " --seconds 6 --replay " + (dir / "rec.txt").string() + " --trace " + (dir / "c.jsonl").string(), kDevExe), 0)
         << read(dir / "err.txt");
     std::string a = read(dir / "a.jsonl");
     EXPECT_EQ(a, read(dir / "b.jsonl"));
@@ -82,12 +89,12 @@ TEST_F(RunTest, ABadSceneFileNamesFileObjectAndKeyAndExitsNonZero) {
 
 TEST_F(RunTest, ABadReplayLineIsReportedWithItsLine) {
     std::ofstream(dir / "bad.replay") << "0.5 down 1 1\n0.6 jump 1 1\n";
-    EXPECT_EQ(run(kDev + " --replay " + (dir / "bad.replay").string()), 2);
+    EXPECT_EQ(run(kDev + " --replay " + (dir / "bad.replay").string(), kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("bad.replay:2"), std::string::npos) << read(dir / "err.txt");
 }
 
 TEST_F(RunTest, HeadlessScreenshotIsAPicture) {
-    ASSERT_EQ(run(kDev + " --seconds 1 --screenshot " + (dir / "shot.png").string()), 0) << read(dir / "err.txt");
+    ASSERT_EQ(run(kDev + " --seconds 1 --screenshot " + (dir / "shot.png").string(), kDevExe), 0) << read(dir / "err.txt");
     std::string png = read(dir / "shot.png");
     ASSERT_GT(png.size(), 10000u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -116,15 +123,68 @@ TEST_F(RunTest, APictureMissingFromTheFileIsNamedWithItsObject) {
         { "name": "cake", "sprite": { "picture": "ui/icon_cupcake" }, "collider": {} },
         { "name": "plate", "position": [3, 0], "sprite": { "picture": "ui/level_card" } },
         { "name": "Arrow1", "sprite": { "picture": "ui/nope_not_here_either", "alpha": 0 } } ]})";
-    EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3"), 2);  // caught when the file loads
+    EXPECT_EQ(run("--scene-file " + (dir / "s.json").string() + " --frames 3", kDevExe), 2);  // caught when the file loads
     EXPECT_NE(read(dir / "err.txt").find("object \"Arrow1\": key \"sprite.picture\""), std::string::npos) << read(dir / "err.txt");
+}
+
+// A host that owns the loop (a browser's animation frame, this test) calls one
+// frame at a time: one game frame per call headless, and the same run, trace
+// for trace, as the program's own loop.
+TEST_F(RunTest, AHostCallingOneFrameAtATimeRunsTheSameGameAsTheLoop) {
+    sprinkle::RunOptions o;
+    o.headless = true;
+    o.quiet = true;
+    o.frames = 240;
+    o.assets = SPRINKLE_TEST_DIR "/../assets";
+    o.sceneFile = SPRINKLE_TEST_DIR "/fixtures/devscene.json";
+    o.replay = SPRINKLE_TEST_DIR "/fixtures/drag.replay";
+    o.dataDir = (dir / "loop").string();
+    o.trace = (dir / "loop.jsonl").string();
+    sprinkle::GameManager::resetForTests();
+    sprinkle::RunResult looped = sprinkle::runGame(o);
+    ASSERT_EQ(looped.exitCode, 0) << looped.error;
+
+    o.dataDir = (dir / "host").string();
+    o.trace = (dir / "host.jsonl").string();
+    sprinkle::GameManager::resetForTests();
+    sprinkle::GameRun run;
+    EXPECT_FALSE(run.frame()) << "no frame before the start";
+    ASSERT_TRUE(run.start(o));
+    const long first = run.game()->world().frame();  // the start's own zero-length frame
+    long calls = 0;
+    while (run.frame()) {
+        ++calls;
+        ASSERT_EQ(run.game()->world().frame(), first + calls);
+    }
+    sprinkle::RunResult hosted = run.finish();
+    EXPECT_EQ(first + calls, 240);
+    EXPECT_EQ(hosted.exitCode, 0) << hosted.error;
+    EXPECT_EQ(hosted.frames, looped.frames);
+    EXPECT_EQ(run.game(), nullptr);
+    EXPECT_FALSE(run.frame());
+    std::string trace = read(dir / "host.jsonl");
+    EXPECT_EQ(trace, read(dir / "loop.jsonl"));
+    EXPECT_NE(trace.find("\" Cake debug\""), std::string::npos);
+    sprinkle::GameManager::resetForTests();
+
+    // A run that cannot start says why once, and has no frames.
+    std::ofstream(dir / "bad.json") << R"({"scene":"bad","objects":[{"name":"cake","ordr":3}]})";
+    o.sceneFile = (dir / "bad.json").string();
+    o.trace.clear();
+    sprinkle::GameRun bad;
+    EXPECT_FALSE(bad.start(o));
+    EXPECT_FALSE(bad.frame());
+    sprinkle::RunResult why = bad.finish();
+    EXPECT_EQ(why.exitCode, 2);
+    EXPECT_NE(why.error.find("bad.json: object \"cake\": key \"ordr\": unknown key"), std::string::npos) << why.error;
+    EXPECT_EQ(why.error.find("damaged"), std::string::npos) << why.error;
 }
 
 // Output a user can trust: the run loop, the replay and the display, through the program itself.
 struct ProgramTest : RunTest {
     // No --headless or --quiet of its own; `env` goes before the program, with a time limit.
-    int runRaw(const std::string& env, const std::string& args, int limitSeconds = 60) {
-        std::string cmd = env + " timeout " + std::to_string(limitSeconds) + " " + SPRINKLE_EXE + " --data-dir " +
+    int runRaw(const std::string& env, const std::string& args, int limitSeconds = 60, const char* exe = SPRINKLE_EXE) {
+        std::string cmd = env + " timeout " + std::to_string(limitSeconds) + " " + exe + " --data-dir " +
                           (dir / "data").string() + " " + args + " >" + (dir / "out.txt").string() + " 2>" +
                           (dir / "err.txt").string();
         int rc = std::system(cmd.c_str());
@@ -134,7 +194,7 @@ struct ProgramTest : RunTest {
 
 TEST_F(ProgramTest, AHeadlessReplayWithoutALimitEndsWhenTheReplayIsDone) {
     std::string replay = std::string(" --replay ") + SPRINKLE_TEST_DIR "/fixtures/drag.replay";
-    ASSERT_EQ(runRaw("", "--headless --quiet " + kDev + replay + " --trace " + (dir / "t.jsonl").string()), 0)
+    ASSERT_EQ(runRaw("", "--headless --quiet " + kDev + replay + " --trace " + (dir / "t.jsonl").string(), 60, kDevExe), 0)
         << "timed out or failed: " << read(dir / "err.txt");
     std::string trace = read(dir / "t.jsonl");
     EXPECT_NE(trace.find("\" Dev scene done \""), std::string::npos) << trace;  // its last press was played
@@ -148,16 +208,16 @@ TEST_F(ProgramTest, AnEndlessOrHugeReplayIsRefusedWithoutEatingMemory) {
 #else
     const char* limit = "ulimit -v 1000000;";
 #endif
-    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30), 2);
+    ASSERT_EQ(runRaw(limit, "--headless --quiet " + kDev + " --replay /dev/zero", 30, kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("/dev/zero is not a regular file"), std::string::npos)
         << read(dir / "err.txt");
-    EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30), 2);
+    EXPECT_EQ(runRaw("", "--headless --quiet " + kDev + " --replay " + dir.string(), 30, kDevExe), 2);
     EXPECT_NE(read(dir / "err.txt").find("is a folder, not a file"), std::string::npos) << read(dir / "err.txt");
 }
 
 TEST_F(ProgramTest, NonFiniteAndAbsurdValuesStopTheProgramBeforeItRuns) {
     for (std::string bad : {"--dt nan", "--seconds nan", "--dt 1e-300", "--shot nan=x.png", "--ad-load-delay nan", "--seed 4294967296"}) {
-        EXPECT_EQ(runRaw("", "--headless " + kDev + " " + bad, 30), 2) << bad;
+        EXPECT_EQ(runRaw("", "--headless " + kDev + " " + bad, 30, kDevExe), 2) << bad;
         std::string err = read(dir / "err.txt");
         EXPECT_NE(err.find("sprinkle-lane: " + bad.substr(0, bad.find(' ')) + " takes"), std::string::npos) << bad << ": " << err;
     }
@@ -183,7 +243,7 @@ TEST_F(ProgramTest, NormalPlayPrintsNothingAndTheLogAndTraceCarryTheProgress) {
 }
 
 TEST_F(ProgramTest, NoDisplayIsAClearErrorNotAnInvisibleRun) {
-    ASSERT_NE(runRaw("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", kDev + " --seconds 3", 30), 0);
+    ASSERT_NE(runRaw("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", kDev + " --seconds 3", 30, kDevExe), 0);
     std::string err = read(dir / "err.txt");
     EXPECT_NE(err.find("DISPLAY"), std::string::npos) << err;
     EXPECT_NE(err.find("WAYLAND_DISPLAY"), std::string::npos) << err;

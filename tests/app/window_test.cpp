@@ -84,7 +84,7 @@ struct WindowTest : ::testing::Test {
 
 TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
-    std::string game = env + SPRINKLE_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
+    std::string game = env + SPRINKLE_DEV_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
                        SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
                        " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);
@@ -141,7 +141,7 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
 // next touch counts, as it does after a full-screen advert.
 TEST_F(WindowTest, ADragCutShortByLosingFocusLetsTheNextTouchCount) {
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
-    std::string game = env + SPRINKLE_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
+    std::string game = env + SPRINKLE_DEV_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
                        SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
                        " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
     ASSERT_EQ(std::system(game.c_str()), 0);

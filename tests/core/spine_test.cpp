@@ -27,12 +27,14 @@ TEST(SceneListTest, TransitionsFollowTheLevelChains) {
                         {"mini2", 15, nullptr},  {"scene12", 2, "Level4Lock"}, {"scene13", 18, nullptr}, {"scene10", 19, nullptr},
                         {"scene11", 20, nullptr}};
     for (const auto& r : rows) {
-        auto step = SceneList::playStep(r.script);
-        ASSERT_TRUE(step) << r.script;
-        EXPECT_EQ(step->next, r.next) << r.script;
-        EXPECT_STREQ(step->unlockKey ? step->unlockKey : "", r.key ? r.key : "") << r.script;
+        const SceneRow* row = SceneList::row(r.script);
+        ASSERT_TRUE(row) << r.script;
+        EXPECT_EQ(row->next, r.next) << r.script;
+        EXPECT_STREQ(row->unlockKey ? row->unlockKey : "", r.key ? r.key : "") << r.script;
     }
-    EXPECT_FALSE(SceneList::playStep("mainmenu"));
+    for (const char* menu : {"mainmenu", "loading", "selection", "final"})
+        EXPECT_EQ(SceneList::row(menu)->next, SceneList::kNone) << menu;
+    EXPECT_EQ(SceneList::row("scene23"), nullptr);
     EXPECT_EQ(SceneList::name(8), std::string("scene22"));
     EXPECT_EQ(SceneList::name(20), std::string("final"));
     EXPECT_EQ(SceneList::name(21), nullptr);
@@ -169,16 +171,16 @@ TEST(DragTest, AFingerDownBeforeTheComponentCameDoesNotDrag) {
     h.up({0, -3, 0});
 }
 
-TEST(SceneSwitchTest, AMissingSceneFileLeavesTheGameWhereItWas) {
+TEST(SceneSwitchTest, TheSceneAskedForReplacesTheOneRunningAfterTheFrame) {
     Harness h;
     ASSERT_TRUE(h.loadFile(SPRINKLE_TEST_DIR "/fixtures/devscene.json"));
-    h.world().requestScene(19);  // not built
+    h.world().requestScene(SceneList::kScene10);
+    EXPECT_EQ(h.world().sceneName, "devscene");
     h.frames(1);
-    if (!h.trace("missing-scene").empty()) {
-        EXPECT_EQ(h.world().sceneName, "devscene");
-        EXPECT_TRUE(h.obj("cake"));
-    }
-    h.frames(5);
+    EXPECT_EQ(h.world().sceneIndex, SceneList::kScene10);
+    EXPECT_EQ(h.world().sceneName, "scene10");
+    EXPECT_FALSE(h.obj("cake"));
+    EXPECT_TRUE(h.trace("missing-scene").empty());
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
-// Level 2 played by the autoplay player from the level selection, as far as its
-// scenes are built: the chain is followed in order and the player stops cleanly
-// where the next scene is missing.
+// Level 2 played by the autoplay player from the level selection: the chain is
+// followed in order, back to the selection, well before the time runs out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-TEST(LevelTwo, AutoplayFollowsTheChainAsFarAsItIsBuilt) {
+TEST(LevelTwo, AutoplayFollowsTheChainBackToTheSelection) {
     fs::path dir = fs::temp_directory_path() / ("sprinkle-level2-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
@@ -36,22 +35,13 @@ TEST(LevelTwo, AutoplayFollowsTheChainAsFarAsItIsBuilt) {
     ASSERT_FALSE(trace.empty());
 
     std::vector<int> scenes;
-    int missing = -1;
     for (auto& j : trace) {
         if (j["type"] == "scene") scenes.push_back(j["index"]);
-        if (j["type"] == "missing-scene" && missing < 0) missing = j["index"];
-        if (j["type"] == "fault") ADD_FAILURE() << j.dump();
+        if (j["type"] == "missing-scene" || j["type"] == "fault") ADD_FAILURE() << j.dump();
     }
-    // Menu, selection, loading, then level 2 in its order.
-    const std::vector<int> chain = {0, 2, 1, 5, 6, 7, 9, 10, 13, 14, 16, 2};
-    ASSERT_GE(scenes.size(), 4u);
-    ASSERT_LE(scenes.size(), chain.size());
-    for (std::size_t i = 0; i < scenes.size(); ++i) EXPECT_EQ(scenes[i], chain[i]) << "scene " << i;
-    if (scenes.size() < chain.size()) {
-        // Stopped at the first scene not built yet, asked for once, well before the time ran out.
-        EXPECT_EQ(missing, chain[scenes.size()]);
-        EXPECT_LT(double(trace.back()["t"]), limit - 60);
-    }
+    // Menu, selection, loading, then level 2 in its order and back.
+    EXPECT_EQ(scenes, (std::vector<int>{0, 2, 1, 5, 6, 7, 9, 10, 13, 14, 16, 2}));
+    EXPECT_LT(double(trace.back()["t"]), limit - 60);
 }
 
 }  // namespace

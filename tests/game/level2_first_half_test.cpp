@@ -25,10 +25,6 @@ GameRun play(const std::string& args, const json& store) { return sprinkle::test
 
 
 
-bool built(const char* script) {
-    return fs::exists(fs::path(SPRINKLE_TEST_DIR) / ".." / "assets" / "scenes" / (std::string(script) + ".json"));
-}
-
 TEST(LevelTwoFirstHalf, FromTheLoadingScreenThroughMixingColoursFillingAndTheOven) {
     GameRun r = play("--levels 2 --seconds 300", {{"Level2Lock", 1}, {"PRIVACY", 1}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -45,17 +41,10 @@ TEST(LevelTwoFirstHalf, FromTheLoadingScreenThroughMixingColoursFillingAndTheOve
                                 " Next Button Comes in the Scene 6 .... Baking In Oven "})
         EXPECT_TRUE(r.logged(message)) << message;
 
-    // The oven's next button leads to the first topping or, while that scene is
-    // not built, asks for it once and the player stops in the oven.
-    if (built("scene7")) {
-        ASSERT_GT(s.size(), firstHalf.size());
-        EXPECT_EQ(s[firstHalf.size()], 10);
-    } else {
-        EXPECT_EQ(s.size(), firstHalf.size());
-        int asked = 0;
-        for (auto& m : r.of("missing-scene")) asked += m["index"] == 10;
-        EXPECT_EQ(asked, 1);
-    }
+    // The oven's next button leads to the first topping.
+    ASSERT_GT(s.size(), firstHalf.size());
+    EXPECT_EQ(s[firstHalf.size()], 10);
+    EXPECT_TRUE(r.of("missing-scene").empty());
 
     // Two full-screen adverts are asked for up to here: when the loading bar is
     // full, and when the oven's advert break ends about 3.6 s into the oven.

@@ -29,26 +29,15 @@ LevelRun playWithStore(const json& keys, const std::string& args) { return sprin
 
 const std::vector<int> kLevel2 = {5, 6, 7, 9, 10, 13, 14, 16};
 
-// The first of the level's scenes not built yet, or "" when all are there.
-std::string missingScene() {
-    for (int index : kLevel2)
-        if (!fs::exists(sprinkle::Assets::get().scenePath(sprinkle::SceneList::name(index))))
-            return sprinkle::SceneList::name(index);
-    return "";
-}
-
 // One play of the level serves every test here: it takes a while.
 class Level2 : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (missingScene().empty()) run_ = new LevelRun(playWithStore({{"Level2Lock", 1}, {"PRIVACY", 1}, {"ConsentSet", 1}}, "--levels 2 --seconds 1500"));
+        run_ = new LevelRun(playWithStore({{"Level2Lock", 1}, {"PRIVACY", 1}, {"ConsentSet", 1}}, "--levels 2 --seconds 1500"));
     }
     static void TearDownTestSuite() {
         delete run_;
         run_ = nullptr;
-    }
-    void SetUp() override {
-        if (!run_) GTEST_SKIP() << missingScene() << " is not built yet";
     }
     static LevelRun* run_;
 };

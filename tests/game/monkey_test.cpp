@@ -17,7 +17,7 @@ namespace {
 
 using test::Harness;
 
-using test::builtScenes;
+using test::everyScene;
 
 class Monkey : public ::testing::TestWithParam<int> {};
 
@@ -58,7 +58,7 @@ TEST_P(Monkey, RandomHandsBreakNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScene, Monkey, ::testing::ValuesIn(builtScenes()),
+INSTANTIATE_TEST_SUITE_P(EveryScene, Monkey, ::testing::ValuesIn(everyScene()),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(SceneList::name(i.param)); });
 
 }  // namespace

@@ -87,11 +87,10 @@ TEST_P(FirstLaunch, EveryLevelInOrderThenTheFinalScreenStartsTheGameOver) {
     EXPECT_EQ(r.scenes(), expected);
     // Every level scene was finished the shared way: its own message in the log.
     for (int index = 3; index < SceneList::kFinal; ++index) {
-        const SceneEnding* e = sceneEnding(SceneList::name(index));
-        ASSERT_NE(e, nullptr) << SceneList::name(index);
-        if (!e->message) continue;
+        const SceneEnding& e = SceneList::row(index)->ending;
+        if (!e.message) continue;
         auto logs = r.logsIn(index);
-        EXPECT_NE(std::find(logs.begin(), logs.end(), e->message), logs.end()) << SceneList::name(index);
+        EXPECT_NE(std::find(logs.begin(), logs.end(), e.message), logs.end()) << SceneList::name(index);
     }
     // The notice accepted once, the three unlocks as each level ends, and the erase.
     EXPECT_EQ(r.storeChanges(), (std::vector<std::string>{"PRIVACY=1", "ConsentSet=1", "Level2Lock=1", "Level3Lock=1",

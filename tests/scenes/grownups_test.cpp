@@ -210,9 +210,9 @@ TEST(Gate, WhileOpenTheScreenBeneathTakesNoTouch) {
 // Every button of every scene, pressed once on a freshly loaded scene (whether it
 // is live yet or not): none opens a link by itself. A link needs the gate.
 TEST(Gate, NoButtonOfAnySceneOpensALinkWithoutTheGate) {
-    for (int index = 0; index < SceneList::kCount; ++index) {
-        if (!fs::exists(Assets::get().scenePath(SceneList::name(index)))) continue;
-        SCOPED_TRACE(SceneList::name(index));
+    for (const SceneRow& row : SceneList::rows()) {
+        const int index = row.index;
+        SCOPED_TRACE(row.name);
         Harness h;
         h.expectFaults();  // steps called out of their order may miss objects
         h.store().setInt("PRIVACY", 1);

@@ -7,6 +7,7 @@
 
 #include "core/game_manager.h"
 #include "levels/level3/mini2.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -207,11 +208,8 @@ TEST_F(Mini2Test, TheNextButtonComesAfterTheScriptedTimePlusTheDragsAndLeadsToTh
     EXPECT_TRUE(at(o("next").position(), Vec3{4.05f, -2.2f, o("next").position().z}, 1e-3f));
     h.tap("next");
     h.frames(2);
-    // The tap scene is asked for (it loads once its file is there).
-    int asked = -1;
-    for (auto& j : h.trace())
-        if (j["type"] == "scene" || j["type"] == "missing-scene") asked = j["index"];
-    EXPECT_EQ(asked, 15);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene12);
+    EXPECT_EQ(h.world().sceneName, "scene12");
 }
 
 // Whatever enters the knife's trigger switches its animator on; only a wafer

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -85,10 +86,8 @@ TEST_F(Scene10Test, TheNextButtonLeadsToTheCakePlacing) {
     h.seconds(1);
     h.tap("next");
     h.frames(1);
-    // Scene 19 is loaded, or noted as not built yet.
-    bool asked = h.scenes().back() == 19;
-    for (auto& e : h.trace("missing-scene")) asked |= e["index"] == 19;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene11);
+    EXPECT_EQ(h.world().sceneName, "scene11");
 }
 
 }  // namespace

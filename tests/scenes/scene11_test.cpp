@@ -8,6 +8,7 @@
 
 #include "core/game_manager.h"
 #include "levels/level4/scene11.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -196,9 +197,8 @@ TEST_F(Scene11Test, TwelveCakesOnTheStandThenTheNextButton) {
 
     h.tap("next");
     h.frames(1);
-    bool asked = h.scenes().back() == 20;
-    for (auto& e : h.trace("missing-scene")) asked |= e["index"] == 20;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kFinal);
+    EXPECT_EQ(h.world().sceneName, "final");
 }
 
 TEST_F(Scene11Test, TheAdvertBreakRunsBesideTheSteps) {

@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "levels/level1/scene1.h"
 #include "engine/keyed_tween.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -226,10 +227,8 @@ TEST_F(Scene1Test, WholeListThenTheCartRollsAwayAndNextLeadsToCheckout) {
 
     h.tap("next");
     h.frames(2);
-    bool asked = false;
-    for (auto& j : h.trace("missing-scene")) asked |= j["index"] == 4;
-    for (int s : h.scenes()) asked |= s == 4;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene2);
+    EXPECT_EQ(h.world().sceneName, "scene2");
     EXPECT_EQ(h.faults(), 0);
 }
 

@@ -36,12 +36,10 @@ protected:
     scene21& script() { return *o("scene21").get<scene21>(); }
     float alpha(const std::string& name) { return o(name).sprite().color.a; }
     static std::string cup(int m, int k) { return scene21::cupName(m, k); }
-    // The scene the game switched to last, or tried to while it is not built yet.
+    // The scene the game switched to last.
     int requestedScene() {
-        int last = -1;
-        for (auto& j : h.trace())
-            if (j["type"] == "scene" || j["type"] == "missing-scene") last = j["index"];
-        return last;
+        auto scenes = h.scenes();
+        return scenes.empty() ? -1 : scenes.back();
     }
     bool offered(const std::string& name) {
         Object* c = h.obj(name);

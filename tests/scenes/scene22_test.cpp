@@ -37,12 +37,10 @@ protected:
         Object& c = o(name);
         return {c.sprite().order, c.children()[0]->sprite().order, c.children()[1]->sprite().order};
     }
-    // The scene the game switched to last, or tried to while it is not built yet.
+    // The scene the game switched to last.
     int requestedScene() {
-        int last = -1;
-        for (auto& j : h.trace())
-            if (j["type"] == "scene" || j["type"] == "missing-scene") last = j["index"];
-        return last;
+        auto scenes = h.scenes();
+        return scenes.empty() ? -1 : scenes.back();
     }
     bool offered(const std::string& name) {
         auto* d = o(name).get<s22_Drag1>();

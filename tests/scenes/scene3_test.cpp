@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels/level2/scene3.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -327,9 +328,8 @@ TEST_F(Scene3Test, TheBeaterMixesAndTheNextButtonLeadsToTheMoulds) {
 
     h.tap("next");
     h.frames(1);
-    bool asked = false;  // scene 6, or a note that it is not built yet
-    for (auto& j : h.trace()) asked |= (j["type"] == "scene" || j["type"] == "missing-scene") && j["index"] == 6;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene4);
+    EXPECT_EQ(h.world().sceneName, "scene4");
 }
 
 }  // namespace

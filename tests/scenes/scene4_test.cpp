@@ -9,6 +9,7 @@
 
 #include "core/game_manager.h"
 #include "levels/level2/scene4.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -136,9 +137,8 @@ TEST_F(Scene4Test, OneControlAtATimeThroughAllFourMoulds) {
     EXPECT_EQ(h.trace("sound").back()["name"], "goodsound");
     h.tap("next");
     h.frames(1);
-    bool asked = false;  // scene 7, or a note that it is not built yet
-    for (auto& j : h.trace()) asked |= (j["type"] == "scene" || j["type"] == "missing-scene") && j["index"] == 7;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene5);
+    EXPECT_EQ(h.world().sceneName, "scene5");
 }
 
 TEST_F(Scene4Test, TheFillerWheelSpinsThreeTurnsForEveryMould) {

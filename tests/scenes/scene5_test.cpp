@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "levels/level2/scene5.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -44,11 +45,10 @@ protected:
         return n;
     }
     void waitForMold() { ASSERT_TRUE(h.until([&] { return liveButtons().size() == 4; }, 6)); }
-    // The game asked for the oven scene (it may not be built in this tree).
-    bool askedFor(int index) {
-        for (auto& j : h.trace())
-            if ((j["type"] == "scene" || j["type"] == "missing-scene") && j["index"] == index) return true;
-        return false;
+    // The game went on to the scene of `index`.
+    bool wentTo(int index) {
+        auto scenes = h.scenes();
+        return !scenes.empty() && scenes.back() == index && h.world().sceneIndex == index;
     }
 };
 
@@ -184,7 +184,7 @@ TEST_F(Scene5Test, AfterTheThirdMouldTheNextButtonComesInInsteadOfAFourth) {
 
     h.tap("next");
     h.frames(1);
-    EXPECT_TRUE(askedFor(9));
+    EXPECT_TRUE(wentTo(SceneList::kScene6));
 }
 
 TEST_F(Scene5Test, AFillerNumberOutsideOneToFourIsRefused) {

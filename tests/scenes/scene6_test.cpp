@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "levels/level2/scene6.h"
+#include "core/scene_list.h"
 #include "support/harness.h"
 
 namespace sprinkle {
@@ -247,10 +248,8 @@ TEST_F(Scene6Test, ThreeMouldsInThenTheDoorClosesAndTheNextButtonComes) {
 
     h.tap("next");
     h.frames(1);
-    bool asked = false;
-    for (auto& j : h.trace())
-        asked |= (j["type"] == "scene" || j["type"] == "missing-scene") && j["index"] == 10;
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(h.scenes().back(), SceneList::kScene7);
+    EXPECT_EQ(h.world().sceneName, "scene7");
     EXPECT_EQ(interstitials().size(), 1u);
 }
 

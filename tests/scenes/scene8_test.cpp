@@ -64,11 +64,10 @@ protected:
             if (j["call"] == "ShowInterstitial") t.push_back(j["t"]);
         return t;
     }
+    // The scene the game switched to last.
     int askedFor() {
-        int index = -1;
-        for (auto& j : h.trace())
-            if (j["type"] == "scene" || j["type"] == "missing-scene") index = j["index"];
-        return index;
+        auto scenes = h.scenes();
+        return scenes.empty() ? -1 : scenes.back();
     }
     // Presses the shakers in this order, each right after the last (a tap takes
     // two frames, so they come well inside one 0.1 s fall), and lets them land.

@@ -51,12 +51,10 @@ protected:
         waitFor(cake);
         h.drag(cake, kPacking);
     }
-    // The scene the game went to (or would have gone to, before it is built).
+    // The scene the game switched to last.
     int sceneAsked() {
-        int last = -1;
-        for (auto& j : h.trace())
-            if (j["type"] == "scene" || j["type"] == "missing-scene") last = j["index"];
-        return last;
+        auto scenes = h.scenes();
+        return scenes.empty() ? -1 : scenes.back();
     }
 };
 

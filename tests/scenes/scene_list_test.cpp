@@ -17,7 +17,7 @@ namespace {
 
 using test::Harness;
 
-using test::builtScenes;
+using test::everyScene;
 
 class EveryScene : public ::testing::TestWithParam<int> {};
 
@@ -40,8 +40,7 @@ TEST_P(EveryScene, LoadsCleanAndIsWiredToItsScript) {
 
     // A level scene ends the shared way and knows where its play leads.
     if (SceneList::levelOf(index) > 0 && index != SceneList::kFinal) {
-        EXPECT_NE(sceneEnding(name), nullptr) << "no ending row";
-        EXPECT_TRUE(SceneList::playStep(name).has_value()) << "no play step";
+        EXPECT_NE(SceneList::row(index)->next, SceneList::kNone) << "no play step";
         EXPECT_NE(dynamic_cast<const SceneScript*>(script), nullptr) << "not a scene script";
         for (const char* step : {"Step20", "next1", "particles", "play"})
             EXPECT_NE(script->info().method(step), nullptr) << "no step " << step;
@@ -104,11 +103,11 @@ TEST_P(EveryScene, NothingOutOfViewOrInvisibleTakesAPress) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(List, EveryScene, ::testing::ValuesIn(builtScenes()),
+INSTANTIATE_TEST_SUITE_P(List, EveryScene, ::testing::ValuesIn(everyScene()),
                          [](const ::testing::TestParamInfo<int>& i) { return std::string(SceneList::name(i.param)); });
 
-// The ending rows and the play chain name only scenes of the list, and the
-// chain of every level runs from its first scene to the selection or the final screen.
+// The play chain names only scenes of the list, and the chain of every level
+// runs from its first scene to the selection or the final screen.
 TEST(SceneListTable, LevelChainsEndWhereTheLevelsEnd) {
     struct Chain {
         int level;
@@ -125,16 +124,45 @@ TEST(SceneListTable, LevelChainsEndWhereTheLevelsEnd) {
     for (const Chain& c : chains) {
         ASSERT_EQ(SceneList::firstSceneOfLevel(c.level), c.scenes.front()) << "level " << c.level;
         for (std::size_t i = 0; i < c.scenes.size(); ++i) {
-            const char* script = SceneList::name(c.scenes[i]);
-            auto step = SceneList::playStep(script);
-            ASSERT_TRUE(step) << script;
-            EXPECT_NE(sceneEnding(script), nullptr) << script;
-            EXPECT_EQ(SceneList::levelOf(c.scenes[i]), c.level) << script;
+            const SceneRow& row = *SceneList::row(c.scenes[i]);
+            const char* script = row.name;
+            EXPECT_EQ(SceneList::row(script), &row) << script;
+            EXPECT_EQ(row.level, c.level) << script;
+            EXPECT_NE(row.ending.sound, nullptr) << script;
             bool last = i + 1 == c.scenes.size();
-            EXPECT_EQ(step->next, last ? c.after : c.scenes[i + 1]) << script;
-            EXPECT_STREQ(step->unlockKey ? step->unlockKey : "", last && c.unlock ? c.unlock : "") << script;
+            EXPECT_EQ(row.next, last ? c.after : c.scenes[i + 1]) << script;
+            EXPECT_EQ(SceneList::leadsFrom(row.index, 0), std::vector<int>{row.next}) << script;
+            EXPECT_STREQ(row.unlockKey ? row.unlockKey : "", last && c.unlock ? c.unlock : "") << script;
         }
     }
+}
+
+// Where each menu leads, for the pictures made ahead: the loading screen to the
+// level chosen, nowhere for a choice outside 1 to 4.
+TEST(SceneListTable, MenusLeadWhereTheirButtonsGo) {
+    struct Case {
+        int scene, chosen;
+        std::vector<int> leads;
+    };
+    const Case cases[] = {
+        {0, 0, {2}}, {2, 0, {1}}, {1, 1, {3}}, {1, 2, {5}}, {1, 3, {12}},
+        {1, 4, {17}}, {1, 0, {}}, {1, 5, {}}, {20, 0, {2, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneList::leadsFrom(c.scene, c.chosen), c.leads) << c.scene << " chosen " << c.chosen;
+}
+
+// A script class and its row are one: the game's own classes match the list,
+// and a class without a row or a row without a class names both.
+TEST(SceneListTable, EveryRowHasItsScriptClassAndEveryClassItsRow) {
+    EXPECT_EQ(SceneList::mismatches(SceneList::scriptClasses()), std::vector<std::string>{});
+    std::vector<std::string> classes;
+    for (const SceneRow& r : SceneList::rows())
+        if (std::string(r.name) != "scene22") classes.push_back(r.name);
+    classes.push_back("scene23");
+    EXPECT_EQ(SceneList::mismatches(classes),
+              (std::vector<std::string>{"scene script class scene23 has no row in the scene list",
+                                        "scene list row 8 \"scene22\" has no scene script class scene22"}));
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <unistd.h>
 
 #include "core/game_manager.h"
+#include "core/scene_list.h"
+#include "core/scene_script.h"
 #include "data/assets.h"
 #include "screens/loading.h"
 #include "support/harness.h"
@@ -19,13 +22,8 @@ namespace {
 using test::Harness;
 using Strings = std::vector<std::string>;
 
-// Scenes the game asked for, whether or not they are built yet.
-std::vector<int> requested(const Harness& h) {
-    std::vector<int> out;
-    for (auto& j : h.trace())
-        if (j["type"] == "scene" || j["type"] == "missing-scene") out.push_back(j["index"]);
-    return out;
-}
+// Scenes the game switched to.
+std::vector<int> requested(const Harness& h) { return h.scenes(); }
 
 struct LockCase {
     std::optional<int> value;  // nothing: the key was never written
@@ -151,7 +149,7 @@ TEST_F(Loading, AdvertsAtBarFullComeWithTheRequest) {
     auto tr = h.trace();
     std::vector<nlohmann::json> tail;
     std::copy_if(tr.begin(), tr.end(), std::back_inserter(tail),
-                 [](auto& j) { return j["type"] == "ad" || j["type"] == "scene" || j["type"] == "missing-scene"; });
+                 [](auto& j) { return j["type"] == "ad" || j["type"] == "scene"; });
     // showBanner, then in one frame: HideBanner, ShowInterstitial, the level's first scene.
     ASSERT_GE(tail.size(), 5u);
     EXPECT_EQ(tail[0]["type"], "scene");
@@ -244,36 +242,106 @@ TEST(SelectionAnswers, ANewlyOpenedLevelPopsOnce) {
     EXPECT_EQ(cheers(), 1) << "only once";
 }
 
-// A scene that is not there is no dead end: the game goes back to the levels and
-// that level's card says it is coming soon (the assets here lack level 2).
-TEST(SelectionAnswers, AMissingSceneLeadsBackToTheLevelsWithComingSoon) {
-    namespace fs = std::filesystem;
-    const fs::path real = Assets::get().root();
-    const fs::path dir = fs::temp_directory_path() / ("sprinkle-soon-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "scenes");
-    for (const char* sub : {"sprites", "sounds", "particles"}) fs::create_directory_symlink(real / sub, dir / sub);
-    fs::create_directory_symlink(real / "scenes" / "shared", dir / "scenes" / "shared");
-    for (const char* s : {"mainmenu", "selection", "loading", "scene1", "scene2"})
-        fs::copy_file(real / "scenes" / (std::string(s) + ".json"), dir / "scenes" / (std::string(s) + ".json"));
-    Assets::get().setRoot(dir);
-    {
-        Harness h;
-        h.store().setInt("PRIVACY", 1);
-        h.store().setInt("Level2Lock", 1);
-        ASSERT_TRUE(h.load(2));
-        h.frames(2);
-        // Level 2's first scene is missing: its card says so and takes no press.
-        EXPECT_FALSE(h.obj("Button2")->button().enabled);
-        EXPECT_GT(h.obj("soon2")->text().color.a, 0.5f);
-        // A request for a missing scene comes back to the selection.
-        h.world().requestScene(5);
-        h.frames(2);
-        EXPECT_EQ(h.world().sceneIndex, 2);
-        EXPECT_FALSE(h.trace("missing-scene").empty());
+// A copy of the assets with one scene file missing or damaged.
+class DamagedInstall : public ::testing::Test {
+protected:
+    std::filesystem::path real, dir;
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        real = Assets::get().root();
+        dir = fs::temp_directory_path() /
+              ("sprinkle-damaged-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(real / "scenes", dir / "scenes", fs::copy_options::recursive);
+        // The pictures and sounds are only read: the real ones stand in for copies.
+        for (const char* sub : {"sprites", "sounds", "particles"}) fs::create_directory_symlink(real / sub, dir / sub);
+        Assets::get().setRoot(dir);
     }
-    Assets::get().setRoot(real);
-    fs::remove_all(dir);
+    void TearDown() override {
+        Assets::get().setRoot(real);
+        std::filesystem::remove_all(dir);
+    }
+    void damage(const std::string& scene, bool remove) {
+        auto file = dir / "scenes" / (scene + ".json");
+        if (remove) std::filesystem::remove(file);
+        else std::ofstream(file, std::ios::trunc) << "{\"scene\": \"" << scene << "\", \"objects\": [";
+    }
+};
+
+// Playing into a scene whose file is missing or cut short is no dead end: the
+// fault names the file, the level selection comes back, and the card of that
+// level is marked and takes no press; the others are as their keys say.
+TEST_F(DamagedInstall, PlayingIntoABrokenSceneLeadsBackToTheLevelsWithItsCardMarked) {
+    struct Case {
+        const char* broken;
+        bool removed;
+        int from;  // the scene whose play leads there (kLoading: the bar with the level chosen)
+        int level;
+    };
+    const Case cases[] = {
+        {"scene2", true, SceneList::kScene1, 1},
+        {"scene4", false, SceneList::kScene3, 2},
+        {"scene21", true, SceneList::kLoading, 3},
+        {"scene11", false, SceneList::kScene10, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.broken);
+        damage(c.broken, c.removed);
+        {
+            Harness h;
+            h.expectFaults();
+            h.store().setInt("PRIVACY", 1);
+            for (const char* key : {"Level2Lock", "Level3Lock", "Level4Lock"}) h.store().setInt(key, 1);
+            ASSERT_TRUE(h.load(c.from));
+            if (c.from == SceneList::kLoading) {
+                GameManager::Instance().Selectionnumber = c.level;
+                ASSERT_TRUE(h.until([&] { return h.world().sceneIndex != SceneList::kLoading; }, 6));
+            } else {
+                h.frames(1);
+                playNext(h.world(), SceneList::name(c.from));
+                h.frames(1);
+            }
+            EXPECT_EQ(h.scenes().back(), SceneList::kSelection);
+            EXPECT_EQ(h.world().sceneName, "selection");
+            auto faults = h.trace("fault");
+            ASSERT_EQ(faults.size(), 1u);
+            std::string text = faults[0]["text"];
+            EXPECT_NE(text.find((dir / "scenes" / (std::string(c.broken) + ".json")).string()), std::string::npos) << text;
+            EXPECT_EQ(h.trace("missing-scene").size(), c.removed ? 1u : 0u);
+            h.frames(2);
+            for (int level = 1; level <= 4; ++level) {
+                const std::string n = std::to_string(level);
+                bool marked = level == c.level;
+                EXPECT_EQ(h.obj("Button" + n)->button().enabled, !marked) << "level " << level;
+                EXPECT_EQ(h.obj("soon" + n)->text().color.a, marked ? 1 : 0) << "level " << level;
+            }
+            EXPECT_EQ(h.trace("fault").size(), 1u) << "the selection itself found all it needs";
+            // The mark is for this visit only.
+            ASSERT_TRUE(h.load(SceneList::kSelection));
+            h.frames(2);
+            EXPECT_TRUE(h.obj("Button" + std::to_string(c.level))->button().enabled);
+        }
+        std::filesystem::copy_file(real / "scenes" / (std::string(c.broken) + ".json"),
+                                   dir / "scenes" / (std::string(c.broken) + ".json"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
+
+// With the selection itself broken there is nowhere to go back to: the game
+// fails with the reason, which the run prints once.
+TEST_F(DamagedInstall, WithTheSelectionBrokenTooTheGameFailsWithTheReason) {
+    damage("scene2", true);
+    damage("selection", false);
+    Harness h;
+    h.expectFaults();
+    ASSERT_TRUE(h.load(SceneList::kScene1));
+    h.frames(1);
+    playNext(h.world(), "scene1");
+    h.frames(1);
+    ASSERT_TRUE(h.game().failed());
+    EXPECT_NE(h.game().failure().find("scene2.json"), std::string::npos) << h.game().failure();
 }
 
 }  // namespace

@@ -19,10 +19,9 @@ const bool kAssetsFound = [] {
     return true;
 }();
 
-std::vector<int> builtScenes() {
+std::vector<int> everyScene() {
     std::vector<int> out;
-    for (int index = 0; index < SceneList::kCount; ++index)
-        if (std::filesystem::exists(Assets::get().scenePath(SceneList::name(index)))) out.push_back(index);
+    for (const SceneRow& row : SceneList::rows()) out.push_back(row.index);
     return out;
 }
 

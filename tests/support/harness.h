@@ -97,8 +97,9 @@ private:
     bool faultsExpected_ = false;
 };
 
-// Every scene index whose file exists (the scene list as far as it is built).
-std::vector<int> builtScenes();
+// Every scene index of the scene list, in index order; a test over them fails
+// for a scene whose file is missing, it never leaves the scene out.
+std::vector<int> everyScene();
 
 // A scene test: a harness with the scene of `index` loaded, failing on any fault.
 class SceneTest : public ::testing::Test {

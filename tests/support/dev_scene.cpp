@@ -1,5 +1,7 @@
-// A small scene for trying the engine by hand: drag the cake onto the plate,
-// ring the bell, watch the next button come in.
+// A small scene for the tests (and for trying the engine by hand with
+// sprinkle-lane-dev): drag the cake onto the plate, ring the bell, watch the
+// next button come in. It is started from its own file and has no place in the
+// scene list.
 #include "core/drag.h"
 #include "core/effects.h"
 #include "core/scene_script.h"
@@ -10,6 +12,7 @@ namespace sprinkle {
 class devscene : public BehaviourOf<devscene, SceneScript> {
 public:
     static constexpr const char* kName = "devscene";
+    static constexpr bool kNotInTheList = true;
     static void reflect(Reflect<devscene>& r) {
         SPRINKLE_STEPS(r, Ring, Placed);
     }
@@ -20,7 +23,7 @@ public:
 
 protected:
     const SceneEnding& ending() const override {
-        static const SceneEnding e{"devscene", " Dev scene: next button comes in ", 6, -3, 1, "wellsound"};
+        static const SceneEnding e{" Dev scene: next button comes in ", 6, -3, 1, "wellsound"};
         return e;
     }
 };
