@@ -215,6 +215,11 @@ TEST_F(WorldTest, ReparentKeepsTheWorldPositionAndCopiesAreIndependent) {
     EXPECT_EQ(&w.find("item2"), &copy);
 }
 
+// The keys an object may have, as an unknown key's error lists them.
+const std::string kObjectKeys =
+    "name, tag, active, position, rotation, scale, survive, sprite, text, button, collider, sound, particles, animator, "
+    "spriteAnimator, camera, behaviours, children, comment";
+
 struct SceneFileTest : WorldTest {
     SceneLoadResult load(const std::string& text) { return loadSceneText(w, text, "test.json"); }
 };
@@ -402,9 +407,9 @@ TEST_F(SceneFileTest, IncludedObjectsComeFirstAndTheSceneChangesThem) {
     ASSERT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 2u) << r.message();
     EXPECT_EQ(r.errors[0], (dir / "s.json").string() + ": key \"include[1]\": cannot read the shared file " +
-                               (dir / "shared" / "gone.json").string());
-    EXPECT_EQ(r.errors[1].rfind((dir / "shared" / "broken.json").string() + " (included by " + (dir / "s.json").string() +
-                                    "): object \"x\": key \"spirte\": unknown key", 0), 0u) << r.errors[1];
+                               (dir / "shared" / "gone.json").string() + ": No such file or directory");
+    EXPECT_EQ(r.errors[1], (dir / "shared" / "broken.json").string() + " (included by " + (dir / "s.json").string() +
+                               "): object \"x\": key \"spirte\": unknown key (known: " + kObjectKeys + ")");
     std::filesystem::remove_all(dir);
 }
 
