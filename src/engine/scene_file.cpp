@@ -224,8 +224,9 @@ struct Loader {
         }
         bool badCollection = s.contains("collection") && (!readString(s["collection"], sp.collection, name, "sprite.collection") ||
                                                            !checkName(sp.collection, name, "sprite.collection", true));
-        if (sp.picture.empty()) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
-        else if (badCollection) sp.collection.clear();
+        // A picture named wrongly has been reported already.
+        if (sp.picture.empty() && !s.contains("picture")) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
+        else if (sp.picture.empty() || badCollection) sp.collection.clear(), sp.picture.clear();
         else if (!Assets::get().pictureExists(sp.collection, sp.picture))
             error(name, "sprite.picture", "no picture " + Assets::get().picturePath(sp.collection, sp.picture).string());
         else sp.natural = Assets::get().pictureSize(sp.collection, sp.picture);
