@@ -55,6 +55,16 @@ std::filesystem::path Assets::runningExecutable(const char* argv0) {
     return std::filesystem::absolute(argv0 ? argv0 : "", ec);
 }
 
+bool isAssetName(std::string_view name, bool withFolder) {
+    auto plain = [](std::string_view s) {
+        return !s.empty() && s.size() <= 64 &&
+               s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string_view::npos;
+    };
+    auto slash = name.find('/');
+    if (!withFolder || slash == std::string_view::npos) return plain(name);
+    return plain(name.substr(0, slash)) && plain(name.substr(slash + 1));
+}
+
 std::filesystem::path Assets::picturePath(const std::string& collection, const std::string& picture) const {
     return root_ / "sprites" / collection / (picture + ".svg");
 }

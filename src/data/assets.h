@@ -67,6 +67,11 @@ private:
 // Reads a particle preset, checked whole: every key known, every value of its type and range.
 std::optional<ParticlePreset> parseParticlePreset(std::string_view text, std::string& error);
 
+// A name of a file in the assets: letters, digits, "_" and "-", at most 64 of
+// them (and, `withFolder`, one "/" after a folder such as a collection), so no
+// name can reach outside the assets.
+bool isAssetName(std::string_view name, bool withFolder);
+
 // Reads width and height (or the viewBox) of an SVG document, in its pixels.
 std::optional<Vec2> svgSize(const std::string& text);
 

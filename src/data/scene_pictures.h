@@ -1,8 +1,9 @@
 #pragma once
 // The pictures a scene file will show, read from the file alone (its shared
 // includes and prefabs, animator frames, particle pictures), so they can be
-// rasterised before the scene starts. A forecast: nothing here reports faults,
-// and what a script picks at run time is not in it.
+// rasterised before the scene starts. It walks the document the loader builds
+// from (data/scene_document.h) and runs on any thread. A forecast: nothing here
+// reports faults, and what a script picks at run time is not in it.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct PictureUse {
 
 // The scene file `scene` under `assetsRoot`/scenes. Empty when it cannot be read.
 std::vector<PictureUse> scenePictures(const std::filesystem::path& assetsRoot, std::string_view scene);
+// The same from any scene file (a shared include is found beside it).
+std::vector<PictureUse> scenePicturesOfFile(const std::filesystem::path& assetsRoot, const std::filesystem::path& file);
 // The same from the file's text (`fileName` locates its includes).
 std::vector<PictureUse> scenePicturesOfText(const std::filesystem::path& assetsRoot, std::string_view text,
                                             const std::filesystem::path& fileName);

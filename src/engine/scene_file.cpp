@@ -2,17 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
-#include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "data/assets.h"
+#include "data/scene_document.h"
 #include "engine/behaviour.h"
 #include "engine/world.h"
 
@@ -28,26 +23,10 @@ std::string SceneLoadResult::message() const {
 
 namespace {
 
-constexpr int kMaxJsonDepth = 64;
-constexpr int kMaxChildDepth = 24;
-constexpr std::size_t kMaxPrefabChain = 8;
-
 // A value as an error line shows it: short (and the parse bounds its depth).
 std::string brief(const json& v) {
     std::string s = v.dump();
     return s.size() > 60 ? s.substr(0, 60) + "..." : s;
-}
-
-// The object's own keys win over the base's; component keys merge one by one.
-json mergeOnto(json base, const json& own, std::initializer_list<const char*> skip = {}) {
-    for (auto it = own.begin(); it != own.end(); ++it) {
-        bool skipped = false;
-        for (const char* s : skip) skipped |= it.key() == s;
-        if (skipped) continue;
-        if (base.contains(it.key()) && base[it.key()].is_object() && it.value().is_object()) base[it.key()].update(it.value());
-        else base[it.key()] = it.value();
-    }
-    return base;
 }
 
 struct Loader {
@@ -55,21 +34,18 @@ struct Loader {
     World& world;
     std::string file;
     SceneLoadResult result;
-    json prefabs = json::object();
     struct PendingField {
         Behaviour* b;
         const FieldInfo* f;
         std::string objectName;
         std::string ownerName;
         std::string key;
+        std::string file;
     };
     std::vector<PendingField> pendingObjects;
 
     void error(const std::string& object, const std::string& key, const std::string& what) {
-        std::string e = file + ":";
-        if (!object.empty()) e += " object \"" + object + "\":";
-        if (!key.empty()) e += " key \"" + key + "\":";
-        result.errors.push_back(e + " " + what);
+        result.errors.push_back(sceneError(file, object, key, what));
     }
 
     // Readers that record an error and return a default when the value is off.
@@ -94,19 +70,9 @@ struct Loader {
         out = v.get<std::string>();
         return true;
     }
-    // Names of files in the assets: letters, digits, "_" and "-" (and one "/" after
-    // a collection), so no name can reach outside the assets folder.
     bool checkName(const std::string& n, const std::string& obj, const std::string& key, bool withCollection) {
-        auto plain = [](std::string_view s) {
-            return !s.empty() && s.size() <= 64 &&
-                   s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == std::string_view::npos;
-        };
-        std::string_view v = n;
-        auto slash = v.find('/');
-        bool ok = withCollection && slash != std::string_view::npos ? plain(v.substr(0, slash)) && plain(v.substr(slash + 1))
-                                                                   : plain(v);
-        if (!ok) error(obj, key, "\"" + brief(json(n)) + "\" is not a name of letters, digits, _ and -" +
-                                     std::string(withCollection ? " (\"collection/name\")" : ""));
+        bool ok = isAssetName(n, withCollection);
+        if (!ok) error(obj, key, brief(json(n)) + " is not a name of letters, digits, _ and -" + (withCollection ? " (\"collection/name\")" : ""));
         return ok;
     }
 
@@ -190,28 +156,6 @@ struct Loader {
         }
     }
 
-    // Merges prefab keys under the object's own (the object's win; components merge key by key).
-    json expand(const json& j, const std::string& name, std::vector<std::string> chain = {}) {
-        if (!j.is_object() || !j.contains("prefab")) return j;
-        if (!j["prefab"].is_string()) {
-            error(name, "prefab", "expected a prefab name");
-            return j;
-        }
-        std::string p = j["prefab"].get<std::string>();
-        if (!prefabs.contains(p)) {
-            error(name, "prefab", "no prefab \"" + p + "\" in this file");
-            return j;
-        }
-        chain.push_back(p);
-        if (std::count(chain.begin(), chain.end(), p) > 1 || chain.size() > kMaxPrefabChain) {
-            std::string path;
-            for (auto& c : chain) path += (path.empty() ? "" : " -> ") + c;
-            error(name, "prefab", "prefabs name each other in a loop or too deep: " + path);
-            return j;
-        }
-        return mergeOnto(expand(prefabs[p], name, chain), j, {"prefab"});
-    }
-
     void object(const json& raw, Object* parent, const std::string& where, int depth = 0) {
         std::string name;
         if (!raw.is_object()) return error("", where, "expected an object { \"name\": ... }");
@@ -220,7 +164,7 @@ struct Loader {
         if (!raw.contains("name") || !raw["name"].is_string() || raw["name"].get<std::string>().empty())
             return error("", where, "object without a \"name\"");
         name = raw["name"].get<std::string>();
-        json j = expand(raw, name);
+        const json& j = raw;
         keys(j, {"name", "tag", "active", "position", "rotation", "scale", "survive", "sprite", "text", "button",
                  "collider", "sound", "particles", "animator", "spriteAnimator", "camera", "behaviours", "children",
                  "comment"},
@@ -278,8 +222,11 @@ struct Loader {
                 sp.picture = pic;
             }
         }
-        if (s.contains("collection")) readString(s["collection"], sp.collection, name, "sprite.collection");
-        if (sp.picture.empty()) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
+        bool badCollection = s.contains("collection") && (!readString(s["collection"], sp.collection, name, "sprite.collection") ||
+                                                           !checkName(sp.collection, name, "sprite.collection", true));
+        // A picture named wrongly has been reported already.
+        if (sp.picture.empty() && !s.contains("picture")) error(name, "sprite.picture", "missing picture name (\"collection/name\")");
+        else if (sp.picture.empty() || badCollection) sp.collection.clear(), sp.picture.clear();
         else if (!Assets::get().pictureExists(sp.collection, sp.picture))
             error(name, "sprite.picture", "no picture " + Assets::get().picturePath(sp.collection, sp.picture).string());
         else sp.natural = Assets::get().pictureSize(sp.collection, sp.picture);
@@ -347,7 +294,7 @@ struct Loader {
                 if (s.contains("enabled")) readBool(s["enabled"], b.enabled, name, "button.enabled");
                 if (s.contains("target")) readString(s["target"], b.target, name, "button.target");
                 if (s.contains("sound")) readString(s["sound"], b.sound, name, "button.sound");
-                pendingMethods.push_back({&b, name});
+                pendingMethods.push_back({&b, name, file});
             }
             wantsCollider = true;  // a button needs something to be pressed on
         }
@@ -456,7 +403,7 @@ struct Loader {
             switch (f->kind) {
                 case FieldKind::Object: {
                     std::string target;
-                    if ((ok = readString(v, target, name, key))) pendingObjects.push_back({&beh, f, target, name, key});
+                    if ((ok = readString(v, target, name, key))) pendingObjects.push_back({&beh, f, target, name, key, file});
                     continue;
                 }
                 case FieldKind::String: ok = readString(v, fv.text, name, key); break;
@@ -490,6 +437,7 @@ struct Loader {
     struct PendingMethod {
         Button* b;
         std::string owner;
+        std::string file;
     };
     std::vector<PendingMethod> pendingMethods;
     std::vector<SoundSource*> autoplaySounds;
@@ -497,6 +445,7 @@ struct Loader {
 
     void resolve() {
         for (auto& p : pendingObjects) {
+            file = p.file;
             Object* o = world.findAny(p.objectName);
             if (!o) {
                 error(p.ownerName, p.key, "no object \"" + p.objectName + "\" in this scene");
@@ -509,6 +458,7 @@ struct Loader {
         }
         // Button methods must exist on their target's behaviours.
         for (auto& p : pendingMethods) {
+            file = p.file;
             std::string target = p.b->target.empty() ? sceneName : p.b->target;
             Object* t = world.findAny(target);
             if (!t) {
@@ -525,55 +475,6 @@ struct Loader {
             if (!found) error(p.owner, "button.method", "\"" + target + "\" has no method \"" + p.b->method + "\"");
         }
     }
-};
-
-}  // namespace
-
-namespace {
-
-std::optional<json> parseText(std::string_view text, std::string& error) {
-    bool tooDeep = false;
-    try {
-        // Refused while parsing: a deep tree is never built, nor walked later.
-        return json::parse(text.begin(), text.end(), [&](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxJsonDepth) {
-                tooDeep = true;
-                throw std::runtime_error("too deep");
-            }
-            return true;
-        }, true, true);
-    } catch (const json::exception& e) {
-        error = std::string("not valid JSON: ") + e.what();
-    } catch (const std::runtime_error&) {
-        if (!tooDeep) throw;
-        error = "nested more than " + std::to_string(kMaxJsonDepth) + " levels deep";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> readWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// "$scene" anywhere in a shared file's text stands for the including scene's name.
-void substituteScene(json& j, const std::string& scene) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        for (std::size_t at; (at = s.find("$scene")) != std::string::npos;) s.replace(at, 6, scene);
-        j = s;
-    } else if (j.is_array() || j.is_object()) {
-        for (auto& e : j) substituteScene(e, scene);
-    }
-}
-
-// One top-level object to build and the file it came from (for error lines).
-struct Placed {
-    json object;
-    std::string file;
 };
 
 }  // namespace
@@ -600,86 +501,19 @@ SceneLoadResult loadSceneText(World& world, std::string_view text, std::string_v
 namespace {
 SceneLoadResult loadChecked(World& world, std::string_view text, std::string_view fileName) {
     Loader L{world, std::string(fileName)};
-    std::string parseError;
-    auto parsed = parseText(text, parseError);
-    if (!parsed) {
-        L.error("", "", parseError);
-        return L.result;
-    }
-    json& doc = *parsed;
-    if (!L.keys(doc, {"scene", "include", "prefabs", "objects", "comment"}, "", "")) return L.result;
-    if (!doc.contains("scene") || !doc["scene"].is_string()) {
-        L.error("", "scene", "missing the scene name");
-        return L.result;
-    }
-    L.sceneName = doc["scene"].get<std::string>();
-    L.result.scene = L.sceneName;
-    if (doc.contains("prefabs")) {
-        if (!doc["prefabs"].is_object()) L.error("", "prefabs", "expected { \"name\": { ... } }");
-        else L.prefabs = doc["prefabs"];
-    }
-    if (!doc.contains("objects") || !doc["objects"].is_array()) {
-        L.error("", "objects", "missing the list of objects");
-        return L.result;
-    }
-
-    // Shared files come first; a scene object named like a shared one changes it.
-    std::vector<Placed> placed;
-    if (doc.contains("include")) {
-        json list = doc["include"].is_string() ? json::array({doc["include"]}) : doc["include"];
-        std::filesystem::path here = std::filesystem::path(std::string(fileName)).parent_path();
-        std::error_code ec;
-        if (here.empty() || !std::filesystem::is_directory(here, ec)) here = Assets::get().root() / "scenes";
-        for (std::size_t i = 0; i < (list.is_array() ? list.size() : 0); ++i) {
-            std::string key = "include[" + std::to_string(i) + "]";
-            if (!list[i].is_string()) {
-                L.error("", key, "expected the name of a shared file");
-                continue;
-            }
-            std::filesystem::path path = here / list[i].get<std::string>();
-            auto text2 = readWhole(path);
-            if (!text2) {
-                L.error("", key, "cannot read the shared file " + path.string());
-                continue;
-            }
-            std::string err;
-            auto shared = parseText(*text2, err);
-            Loader S{world, path.string()};
-            if (!shared) {
-                S.error("", "", err);
-            } else if (S.keys(*shared, {"prefabs", "objects", "comment"}, "", "")) {
-                substituteScene(*shared, L.sceneName);
-                if (shared->contains("prefabs") && (*shared)["prefabs"].is_object())
-                    L.prefabs = mergeOnto((*shared)["prefabs"], L.prefabs);
-                if (!shared->contains("objects") || !(*shared)["objects"].is_array()) S.error("", "objects", "missing the list of objects");
-                else
-                    for (auto& o : (*shared)["objects"]) placed.push_back({o, path.string() + " (included by " + std::string(fileName) + ")"});
-            }
-            for (auto& e : S.result.errors) L.result.errors.push_back(e + " (included by " + std::string(fileName) + ")");
-        }
-        if (!list.is_array()) L.error("", "include", "expected a file name or a list of them");
-    }
-    for (auto& o : doc["objects"]) {
-        bool merged = false;
-        if (o.is_object() && o.contains("name"))
-            for (auto& p : placed)
-                if (p.object.is_object() && p.object.value("name", json()) == o["name"]) {
-                    p.object = mergeOnto(L.expand(p.object, o["name"].get<std::string>()), o);
-                    p.file = L.file;
-                    merged = true;
-                    break;
-                }
-        if (!merged) placed.push_back({o, L.file});
-    }
+    SceneDocument doc = resolveSceneText(text, std::string(fileName), Assets::get().root());
+    L.result.errors = std::move(doc.errors);
+    L.result.scene = L.sceneName = doc.scene;
+    if (doc.objects.empty() && !L.result.errors.empty()) return L.result;
 
     world.loading = true;
     auto firstNew = world.objects().size();
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        L.file = placed[i].file;
-        L.object(placed[i].object, nullptr, "objects[" + std::to_string(i) + "]");
+    for (const SceneEntry& e : doc.objects) {
+        L.file = e.file;
+        L.object(e.object, nullptr, e.where);
     }
-    L.file = std::string(fileName);
     L.resolve();
+    L.file = std::string(fileName);
     world.loading = false;
     if (!L.result.errors.empty()) {
         // Nothing half-made stays behind.
@@ -700,10 +534,11 @@ SceneLoadResult loadChecked(World& world, std::string_view text, std::string_vie
 }  // namespace
 
 SceneLoadResult loadSceneFile(World& world, const std::string& path) {
-    auto text = readWhole(path);
+    std::string cause;
+    auto text = readSceneFile(path, cause);
     if (!text) {
         SceneLoadResult r;
-        r.errors.push_back(path + ": cannot be read");
+        r.errors.push_back(path + ": cannot be read: " + cause);
         return r;
     }
     return loadSceneText(world, *text, path);

@@ -69,16 +69,15 @@ TEST_F(AnimationTest, ASwitchedOffAnimatorMovesNothing) {
 }
 
 TEST_F(AnimationTest, BadPosesAreNamedInTheFile) {
-    const char* bad[] = {
-        R"({"states":{"Cut":{"frames":["next"],"keys":[[0,0,0]]}}})",
-        R"({"states":{"Cut":{"frames":["next"],"keys":[[1,0,0,0],[0,0,0,0]]}}})",
-        R"({"states":{"Cut":{"frames":["next"],"keys":{"t":0}}}})",
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"states":{"Cut":{"frames":["next"],"keys":[[0,0,0]]}}})", "expected [t, x, y, degrees], got [0,0,0]"},
+        {R"({"states":{"Cut":{"frames":["next"],"keys":[[1,0,0,0],[0,0,0,0]]}}})", "times must rise, got [0,0,0,0]"},
+        {R"({"states":{"Cut":{"frames":["next"],"keys":{"t":0}}}})", "expected [[t, x, y, degrees], ...]"},
     };
-    for (const char* b : bad) {
-        auto r = load(b);
-        EXPECT_FALSE(r.ok) << b;
-        ASSERT_FALSE(r.errors.empty()) << b;
-        EXPECT_NE(r.errors[0].find("key \"animator.states.Cut.keys\""), std::string::npos) << r.errors[0];
+    for (const auto& [animator, what] : bad) {
+        auto r = load(animator);
+        EXPECT_FALSE(r.ok) << animator;
+        EXPECT_EQ(r.message(), std::string("test.json: object \"saw\": key \"animator.states.Cut.keys\": ") + what + "\n");
     }
 }
 

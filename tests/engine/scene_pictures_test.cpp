@@ -106,6 +106,20 @@ TEST(SceneForecastText, IncludesPrefabsChildrenAndOverrides) {
     EXPECT_NE(findUse(uses, "level1", "belt_2"), nullptr);
 }
 
+// Names the loader refuses are not asked for: nothing outside the assets is
+// rasterised or read ahead of the scene.
+TEST(SceneForecastText, NamesOutsideTheAssetsAreNotForecast) {
+    const char* text = R"({ "scene": "demo", "objects": [
+        { "name": "a", "sprite": { "picture": "../../etc/passwd" } },
+        { "name": "b", "sprite": { "collection": "../..", "picture": "next" } },
+        { "name": "c", "particles": { "preset": "../../../etc/hostname" } },
+        { "name": "d", "sprite": { "picture": "ui/next" } } ] })";
+    auto uses = scenePicturesOfText(Assets::get().root(), text, "demo.json");
+    ASSERT_EQ(uses.size(), 1u);
+    EXPECT_EQ(uses[0].collection, "ui");
+    EXPECT_EQ(uses[0].picture, "next");
+}
+
 TEST(SceneForecastText, ADamagedFileForecastsNothing) {
     EXPECT_TRUE(scenePicturesOfText(Assets::get().root(), "{ not json", "x.json").empty());
     EXPECT_TRUE(scenePicturesOfText(Assets::get().root(), R"({"scene": "x"})", "x.json").empty());

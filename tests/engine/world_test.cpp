@@ -7,6 +7,7 @@
 
 #include "engine/keyed_tween.h"
 #include "engine/tween.h"
+#include "data/assets.h"
 #include "data/log.h"
 #include "engine/scene_file.h"
 #include "engine/world.h"
@@ -215,6 +216,11 @@ TEST_F(WorldTest, ReparentKeepsTheWorldPositionAndCopiesAreIndependent) {
     EXPECT_EQ(&w.find("item2"), &copy);
 }
 
+// The keys an object may have, as an unknown key's error lists them.
+const std::string kObjectKeys =
+    "name, tag, active, position, rotation, scale, survive, sprite, text, button, collider, sound, particles, animator, "
+    "spriteAnimator, camera, behaviours, children, comment";
+
 struct SceneFileTest : WorldTest {
     SceneLoadResult load(const std::string& text) { return loadSceneText(w, text, "test.json"); }
 };
@@ -248,36 +254,48 @@ TEST_F(SceneFileTest, ObjectsComponentsFieldsAndPrefabsComeFromTheFile) {
 
 TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string message;  // every line of it
     };
+    const std::string nope = (Assets::get().root() / "sprites" / "ui" / "nope.svg").string();
     const Case cases[] = {
-        {R"({"scene":"s","objects":[{"name":"x","spirte":{}}]})", "test.json: object \"x\": key \"spirte\": unknown key"},
+        {R"({"scene":"s","objects":[{"name":"x","spirte":{}}]})",
+         "test.json: object \"x\": key \"spirte\": unknown key (known: " + kObjectKeys + ")"},
         {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"ui/nope"}}]})",
-         "test.json: object \"x\": key \"sprite.picture\": no picture"},
-        {R"({"scene":"s","objects":[{"name":"x","position":[1,"a"]}]})", "test.json: object \"x\": key \"position\": expected numbers"},
+         "test.json: object \"x\": key \"sprite.picture\": no picture " + nope},
+        {R"({"scene":"s","objects":[{"name":"x","position":[1,"a"]}]})",
+         "test.json: object \"x\": key \"position\": expected numbers, got [1,\"a\"]"},
         {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe","fields":{"nope":1}}]}]})",
-         "test.json: object \"s\": key \"Probe.nope\": unknown field of Probe"},
+         "test.json: object \"s\": key \"Probe.nope\": unknown field of Probe (fields: other, label, speed)"},
         {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe","fields":{"other":"ghost"}}]}]})",
-         "test.json: object \"s\": key \"Probe.other\": no object \"ghost\""},
+         "test.json: object \"s\": key \"Probe.other\": no object \"ghost\" in this scene"},
         {R"({"scene":"s","objects":[{"name":"s","behaviours":[{"type":"Probe"}]},{"name":"b","button":{"method":"Pong"}}]})",
          "test.json: object \"b\": key \"button.method\": \"s\" has no method \"Pong\""},
         {R"({"scene":"s","objects":[{"name":"x","behaviours":[{"type":"Nobody"}]}]})",
          "test.json: object \"x\": key \"behaviours[0].type\": unknown component \"Nobody\""},
-        {R"({"scene":"s","objects":[{"name":"x","prefab":"p"}]})", "test.json: object \"x\": key \"prefab\": no prefab \"p\""},
+        // A prefab that cannot be had is named once, not again as an unknown key.
+        {R"({"scene":"s","objects":[{"name":"x","prefab":"p"}]})", "test.json: object \"x\": key \"prefab\": no prefab \"p\" in this file"},
         {R"({"scene":"s","objects":[{"position":[0,0]}]})", "test.json: key \"objects[0]\": object without a \"name\""},
-        {R"({"scene": "s", "objects": [ }")", "test.json: not valid JSON"},
+        {R"({"scene": "s", "objects": [ }")",
+         "test.json: not valid JSON: [json.exception.parse_error.101] parse error at line 1, column 29: syntax error while "
+         "parsing value - unexpected '}'; expected '[', '{', or a literal"},
         // Files a fuzzer or a careless hand makes: named, never a crash.
         {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"ui/next","clip":["a",0,0,1]}}]})",
-         "test.json: object \"x\": key \"sprite.clip\": expected [x, y, w, h]"},
-        {R"({"scene":"x","objects":[1e309]})", "test.json: not valid JSON"},
-        {R"({"scene":"s","objects":[{"name":"x","position":[1e300,0]}]})", "test.json: object \"x\": key \"position\""},
-        {R"({"scene":"s","objects":[{"name":"x","sound":{"clip":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}}]})",
-         "test.json: object \"x\": key \"sound.clip\": \""},
+         "test.json: object \"x\": key \"sprite.clip\": expected [x, y, w, h] of numbers 0..1"},
+        {R"({"scene":"x","objects":[1e309]})", "test.json: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e309'"},
+        {R"({"scene":"s","objects":[{"name":"x","position":[1e300,0]}]})",
+         "test.json: object \"x\": key \"position\": expected numbers, got [1e+300,0]"},
+        {R"({"scene":"s","objects":[{"name":"x","sound":{"clip":")" + std::string(300, 'a') + R"("}}]})",
+         "test.json: object \"x\": key \"sound.clip\": \"" + std::string(59, 'a') + "... is not a name of letters, digits, _ and -"},
+        // A name that reaches outside the assets is named once.
         {R"({"scene":"s","objects":[{"name":"x","sprite":{"picture":"../../../etc/passwd"}}]})",
-         "test.json: object \"x\": key \"sprite.picture\": \""},
+         "test.json: object \"x\": key \"sprite.picture\": \"../../../etc/passwd\" is not a name of letters, digits, _ and - "
+         "(\"collection/name\")"},
+        {R"({"scene":"s","objects":[{"name":"x","sprite":{"collection":"../..","picture":"next"}}]})",
+         "test.json: object \"x\": key \"sprite.collection\": \"../..\" is not a name of letters, digits, _ and - "
+         "(\"collection/name\")"},
         {R"({"scene":"s","objects":[{"name":"x","particles":{"preset":"../Hit1"}}]})",
-         "test.json: object \"x\": key \"particles.preset\": \""},
+         "test.json: object \"x\": key \"particles.preset\": \"../Hit1\" is not a name of letters, digits, _ and -"},
         {R"({"scene":"s","prefabs":{"p":{"prefab":"p"}},"objects":[{"name":"x","prefab":"p"}]})",
          "test.json: object \"x\": key \"prefab\": prefabs name each other in a loop or too deep: p -> p"},
         {R"({"scene":"s","prefabs":{"a":{"prefab":"b"},"b":{"prefab":"a"}},"objects":[{"name":"x","prefab":"a"}]})",
@@ -287,18 +305,17 @@ TEST_F(SceneFileTest, ErrorsNameTheFileTheObjectAndTheKey) {
     std::string deepChildren = R"({"name":"leaf"})";
     for (int i = 0; i < 30; ++i) deepChildren = R"({"name":"n)" + std::to_string(i) + R"(","children":[)" + deepChildren + "]}";
     deepChildren = R"({"scene":"s","objects":[)" + deepChildren + "]}";
-    for (const auto& [text, error] : {std::pair{deepJson, std::string("test.json: nested more than 64 levels deep")},
-                                      std::pair{deepChildren, std::string("test.json: key \"n")}}) {
+    for (const auto& [text, message] :
+         {std::pair{deepJson, std::string("test.json: nested more than 64 levels deep")},
+          std::pair{deepChildren, std::string("test.json: key \"n5.children[0]\": children nested more than 24 levels deep")}}) {
         auto r = load(text);
-        ASSERT_FALSE(r.ok);
-        EXPECT_EQ(r.errors[0].rfind(error, 0), 0u) << r.errors[0].substr(0, 200);
-        EXPECT_NE(r.message().find("nested more than"), std::string::npos) << r.message().substr(0, 300);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.message(), message + "\n");
     }
     for (const auto& c : cases) {
         auto r = load(c.text);
         EXPECT_FALSE(r.ok) << c.text;
-        ASSERT_FALSE(r.errors.empty()) << c.text;
-        EXPECT_EQ(r.errors[0].rfind(c.error, 0), 0u) << r.errors[0];
+        EXPECT_EQ(r.message(), c.message + "\n") << c.text;
     }
     EXPECT_TRUE(w.objects().empty());  // nothing half-made stays behind
 }
@@ -402,9 +419,36 @@ TEST_F(SceneFileTest, IncludedObjectsComeFirstAndTheSceneChangesThem) {
     ASSERT_FALSE(r.ok);
     ASSERT_EQ(r.errors.size(), 2u) << r.message();
     EXPECT_EQ(r.errors[0], (dir / "s.json").string() + ": key \"include[1]\": cannot read the shared file " +
-                               (dir / "shared" / "gone.json").string());
-    EXPECT_EQ(r.errors[1].rfind((dir / "shared" / "broken.json").string() + " (included by " + (dir / "s.json").string() +
-                                    "): object \"x\": key \"spirte\": unknown key", 0), 0u) << r.errors[1];
+                               (dir / "shared" / "gone.json").string() + ": No such file or directory");
+    EXPECT_EQ(r.errors[1], (dir / "shared" / "broken.json").string() + " (included by " + (dir / "s.json").string() +
+                               "): object \"x\": key \"spirte\": unknown key (known: " + kObjectKeys + ")");
+    std::filesystem::remove_all(dir);
+}
+
+// Errors point into the file that holds the fault: positions count that file's
+// own objects, and names checked once all is built (buttons' methods, objects a
+// field names) name the shared file their object came from.
+TEST_F(SceneFileTest, ErrorsOfSharedObjectsNameTheSharedFileAndItsPositions) {
+    auto dir = std::filesystem::temp_directory_path() / ("sprinkle-where-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "shared");
+    std::ofstream(dir / "shared" / "gate.json") << R"({ "objects": [
+        { "name": "$scene", "behaviours": [ { "type": "Probe" } ] },
+        { "name": "gateTap", "button": { "method": "Knock" } },
+        { "position": [0, 0] },
+        { "name": "gatePanel", "behaviours": [ { "type": "Probe", "fields": { "other": "ghost" } } ] } ] })";
+    std::ofstream(dir / "menu.json") << R"({ "scene": "menu", "include": "shared/gate.json", "objects": [
+        { "name": "title" },
+        { "tag": "no name" },
+        { "name": "play", "button": { "method": "Start" } } ] })";
+    auto r = loadSceneFile(w, (dir / "menu.json").string());
+    const std::string menu = (dir / "menu.json").string();
+    const std::string gate = (dir / "shared" / "gate.json").string() + " (included by " + menu + ")";
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message(), gate + ": key \"objects[2]\": object without a \"name\"\n" +
+                               menu + ": key \"objects[1]\": object without a \"name\"\n" +
+                               gate + ": object \"gatePanel\": key \"Probe.other\": no object \"ghost\" in this scene\n" +
+                               gate + ": object \"gateTap\": key \"button.method\": \"menu\" has no method \"Knock\"\n" +
+                               menu + ": object \"play\": key \"button.method\": \"menu\" has no method \"Start\"\n");
     std::filesystem::remove_all(dir);
 }
 

@@ -567,10 +567,7 @@ std::shared_ptr<const Renderer2D::Forecast> Renderer2D::forecast(std::string nam
 
 std::shared_ptr<const Renderer2D::Forecast> Renderer2D::forecast(const std::string& sceneFile, float ppu,
                                                                  const RasterDiskCache* disk) {
-    std::ifstream in(sceneFile, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return forecast(sceneFile, scenePicturesOfText(Assets::get().root(), ss.str(), sceneFile), ppu, disk);
+    return forecast(sceneFile, scenePicturesOfFile(Assets::get().root(), sceneFile), ppu, disk);
 }
 
 void Renderer2D::askFor(RasterPool& pool, const Forecast& f) {
