@@ -45,13 +45,7 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-// Appended piece by piece: GCC 12 at -O3 misreads "'" + std::string as an overlapping copy.
-std::string quoted(std::string_view w) {
-    std::string s = "'";
-    s += w;
-    s += '\'';
-    return s;
-}
+std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
 }  // namespace
 

@@ -55,8 +55,7 @@ struct WindowTest : ::testing::Test {
         }
         close(fds[0]);
         ASSERT_GT(got, 0u) << "Xvfb did not start";
-        display = ":";  // not ":" + ...: GCC 12 -O3 misreports that as an overlapping copy
-        display += std::to_string(std::atoi(buf));
+        display = ":" + std::to_string(std::atoi(buf));
         for (int i = 0; i < 50; ++i) {
             if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
