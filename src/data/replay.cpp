@@ -12,9 +12,9 @@ namespace {
 
 // Shortest of "%.4f" with trailing zeros dropped: 0.5, 2, -1.25.
 std::string number(double v, int decimals = 4) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
+    // Sized to the value: a time of 1e300 is read, so it has to print whole.
+    std::string s(std::size_t(std::snprintf(nullptr, 0, "%.*f", decimals, v)), '\0');
+    std::snprintf(s.data(), s.size() + 1, "%.*f", decimals, v);
     if (auto dot = s.find('.'); dot != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
