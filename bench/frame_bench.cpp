@@ -32,9 +32,7 @@ struct Scene {
         setLogQuiet(true);
         world.objects();
         for (int i = 0; i < objects; ++i) {
-            std::string name = "o";  // not "o" + ...: GCC 12 -O3 misreports that as an overlapping copy
-            name += std::to_string(i);
-            Object& o = world.create(std::move(name));
+            Object& o = world.create("o" + std::to_string(i));
             o.localPosition = {float(i % 20) - 10, float(i / 20) * 0.3f - 4, 0};
             o.add<Sprite>().order = i % 7;
             o.add<BoxCollider>();

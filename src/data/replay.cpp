@@ -15,9 +15,9 @@ namespace {
 
 // Shortest of "%.4f" with trailing zeros dropped: 0.5, 2, -1.25.
 std::string number(double v, int decimals = 4) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
+    // Sized to the value: a time of 1e300 is read, so it has to print whole.
+    std::string s(std::size_t(std::snprintf(nullptr, 0, "%.*f", decimals, v)), '\0');
+    std::snprintf(s.data(), s.size() + 1, "%.*f", decimals, v);
     if (auto dot = s.find('.'); dot != std::string::npos) {
         while (s.back() == '0') s.pop_back();
         if (s.back() == '.') s.pop_back();
@@ -48,13 +48,7 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     return words;
 }
 
-// Appended piece by piece: GCC 12 at -O3 misreads "'" + std::string as an overlapping copy.
-std::string quoted(std::string_view w) {
-    std::string s = "'";
-    s += w;
-    s += '\'';
-    return s;
-}
+std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
 }  // namespace
 

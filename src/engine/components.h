@@ -169,7 +169,6 @@ public:
     std::string current;
     bool playing = false;
     void play(const std::string& clip);
-    void stop() { playing = false; }
     void advance(float dt);
     float clock = 0;
 };

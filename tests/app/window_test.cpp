@@ -26,6 +26,7 @@ struct WindowTest : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("sprinkle-window-" + std::to_string(::getpid()));
     std::string display;
     pid_t xvfb = -1;
+    pid_t gamePid = -1;  // the game startGame started
 
     void SetUp() override {
         if (!have("Xvfb") || !have("xdotool")) {
@@ -55,14 +56,14 @@ struct WindowTest : ::testing::Test {
         }
         close(fds[0]);
         ASSERT_GT(got, 0u) << "Xvfb did not start";
-        display = ":";  // not ":" + ...: GCC 12 -O3 misreports that as an overlapping copy
-        display += std::to_string(std::atoi(buf));
+        display = ":" + std::to_string(std::atoi(buf));
         for (int i = 0; i < 50; ++i) {
             if (std::system(("xdpyinfo -display " + display + " >/dev/null 2>&1").c_str()) == 0) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     }
     void TearDown() override {
+        stopGame();
         if (xvfb > 0) kill(xvfb, SIGTERM);
         fs::remove_all(dir);
     }
@@ -73,7 +74,19 @@ struct WindowTest : ::testing::Test {
         std::string win = read(dir / "win.txt");
         return win.substr(0, win.find('\n'));
     }
-    void stopGame() { std::system(("pkill -f 'data-dir " + (dir / "data").string() + "' >/dev/null 2>&1").c_str()); }
+    // Starts the game in the background and keeps its pid: only that game is stopped.
+    void startGame(const std::string& command) {
+        ASSERT_EQ(std::system((command + " & echo $! >" + (dir / "game.pid").string()).c_str()), 0);
+        gamePid = std::atoi(read(dir / "game.pid").c_str());
+        ASSERT_GT(gamePid, 0);
+    }
+    void stopGame() {
+        if (gamePid <= 0) return;
+        kill(gamePid, SIGTERM);
+        for (int i = 0; i < 50 && kill(gamePid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (kill(gamePid, 0) == 0) kill(gamePid, SIGKILL);
+        gamePid = -1;
+    }
     static std::string read(const fs::path& p) {
         std::ifstream in(p);
         std::stringstream ss;
@@ -86,8 +99,8 @@ TEST_F(WindowTest, TheGameDrawsInAWindowAndAClickPressesAButton) {
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + SPRINKLE_DEV_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
                        SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
-                       " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
-    ASSERT_EQ(std::system(game.c_str()), 0);
+                       " --shot 1.5=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string();
+    startGame(game);
     // Wait for the window, then click the star button (world (0, 3): 640, 144 in a 1280 x 720 window).
     std::string win = gameWindow(env);
     ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
@@ -115,8 +128,8 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     std::ofstream(dir / "data" / "prefs.json") << R"({"format":1,"keys":{"PRIVACY":1,"ConsentSet":1}})";
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 30 --trace " +
-                       (dir / "t.jsonl").string() + " --shot 2=" + (dir / "menu.png").string() + " 2>" + (dir / "err.txt").string() + " &";
-    ASSERT_EQ(std::system(game.c_str()), 0);
+                       (dir / "t.jsonl").string() + " --shot 2=" + (dir / "menu.png").string() + " 2>" + (dir / "err.txt").string();
+    startGame(game);
     std::string win = gameWindow(env);
     ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
     // Wait for the screenshot (the buttons have come in by then), then press play at (0, -2.24).
@@ -143,8 +156,8 @@ TEST_F(WindowTest, ADragCutShortByLosingFocusLetsTheNextTouchCount) {
     std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
     std::string game = env + SPRINKLE_DEV_EXE + " --quiet --data-dir " + (dir / "data").string() + " --scene-file " +
                        SPRINKLE_TEST_DIR "/fixtures/devscene.json --seconds 30 --trace " + (dir / "t.jsonl").string() +
-                       " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string() + " &";
-    ASSERT_EQ(std::system(game.c_str()), 0);
+                       " --shot 1=" + (dir / "shot.png").string() + " 2>" + (dir / "err.txt").string();
+    startGame(game);
     std::string win = gameWindow(env);
     ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
     for (int i = 0; i < 200 && !fs::exists(dir / "shot.png"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -14,6 +14,7 @@ namespace {
 constexpr int kScene = 17;
 const Vec3 kPickup{-2.8f, -2.124f, 0};
 const Vec3 kIntoZone{1.0f, 0.0f, 0};
+const Vec3 kInTruck{1.5f, -0.67f, 0};
 
 ::testing::AssertionResult near(Vec3 p, Vec3 want, float tol = 1e-3f) {
     if ((p - want).length() < tol) return ::testing::AssertionSuccess();
@@ -69,7 +70,7 @@ TEST_F(Scene13Test, EightBoxesLoadedThenTheTruckDrivesOffWithThem) {
         EXPECT_EQ(h.trace("sound").back()["name"], "tasksound");
         h.up(kIntoZone);
         ASSERT_TRUE(h.until([&] { return o(box(n)).parent() == &o("truck"); }, 2));
-        EXPECT_TRUE(near(o(box(n)).position(), scene13::kInTruck));
+        EXPECT_TRUE(near(o(box(n)).position(), kInTruck));
     }
     EXPECT_EQ(debugLines(), 8);
     const Vec3 start = o("truck").position();

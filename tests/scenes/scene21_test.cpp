@@ -22,6 +22,8 @@ using Strings = std::vector<std::string>;
 
 constexpr int kScene = 12;
 const Vec3 kPickup{-2, -1.95f, 0};
+const Vec3 kMouldStop{1.85f, -1.68f, 0};
+const Vec3 kMouldGone{8, -1.68f, 0};
 
 ::testing::AssertionResult at(Vec3 p, Vec3 want, float tol = 1e-3f) {
     if ((p - want).length() < tol) return ::testing::AssertionSuccess();
@@ -82,7 +84,7 @@ TEST_F(Scene21Test, TheCupsComeOneAtATimeInOrderAndEachShowsInItsPlace) {
             EXPECT_EQ(script().counter, m);
             EXPECT_EQ(script().counter1, k);
             EXPECT_TRUE(at(o(cup(m, k)).position(), kPickup));
-            EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), scene21::kMouldStop));
+            EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), kMouldStop));
             EXPECT_EQ(o("layer").animator().state, "BeltIdle5");
             EXPECT_EQ(alpha("Arrow1"), 1);
             EXPECT_EQ(alpha(cup(m, k) + "a"), 0);
@@ -100,8 +102,8 @@ TEST_F(Scene21Test, TheCupsComeOneAtATimeInOrderAndEachShowsInItsPlace) {
     ASSERT_TRUE(h.until([&] { return h.logged(" Next Button Comes in the scene 21 ... place cups in molds "); }, 5));
     EXPECT_EQ(o("layer").animator().state, "BeltIdle5");
     for (int m = 1; m <= 3; ++m) {
-        EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), scene21::kMouldGone));
-        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(at(o(cup(m, k) + "a").position(), scene21::kMouldGone + o(cup(m, k) + "a").localPosition));
+        EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), kMouldGone));
+        for (int k = 1; k <= 4; ++k) EXPECT_TRUE(at(o(cup(m, k) + "a").position(), kMouldGone + o(cup(m, k) + "a").localPosition));
     }
     EXPECT_EQ(script().counter, 0);
     EXPECT_EQ(script().counter1, 0);
@@ -170,32 +172,32 @@ TEST_F(Scene21Test, AFullMouldLeavesHalfASecondAfterItsLastCupAndTheNextStartsIn
     Object& m2 = o("mold2");
 
     h.seconds(0.45);
-    EXPECT_TRUE(at(m1.position(), scene21::kMouldStop)) << "still waiting";
+    EXPECT_TRUE(at(m1.position(), kMouldStop)) << "still waiting";
     EXPECT_EQ(o("layer").animator().state, "BeltIdle5");
-    ASSERT_TRUE(h.until([&] { return m1.position().x > scene21::kMouldStop.x; }, 0.2));
+    ASSERT_TRUE(h.until([&] { return m1.position().x > kMouldStop.x; }, 0.2));
     EXPECT_NEAR(h.world().time() - placed, 0.5, 0.05);
     EXPECT_EQ(o("layer").animator().state, "Belt5");
 
     // A quarter second later the next mould is on its way while the first is still going.
     ASSERT_TRUE(h.until([&] { return m2.position().x > -12; }, 0.4));
     EXPECT_NEAR(h.world().time() - placed, 0.75, 0.05);
-    EXPECT_GT(m1.position().x, scene21::kMouldStop.x);
-    EXPECT_LT(m1.position().x, scene21::kMouldGone.x);
+    EXPECT_GT(m1.position().x, kMouldStop.x);
+    EXPECT_LT(m1.position().x, kMouldGone.x);
     EXPECT_EQ(script().counter, 2);
 
     // The first is gone (1 s on its way) while the second still comes.
     h.seconds(0.8);
-    EXPECT_TRUE(at(m1.position(), scene21::kMouldGone));
-    EXPECT_LT(m2.position().x, scene21::kMouldStop.x);
+    EXPECT_TRUE(at(m1.position(), kMouldGone));
+    EXPECT_LT(m2.position().x, kMouldStop.x);
     ASSERT_TRUE(h.until([&] { return offered(cup(2, 1)); }, 3));
-    EXPECT_TRUE(at(m2.position(), scene21::kMouldStop));
+    EXPECT_TRUE(at(m2.position(), kMouldStop));
 }
 
 TEST_F(Scene21Test, TheNextButtonStartsInTwoAndAQuarterSecondsAfterTheLastMouldStartsToLeave) {
     for (int m = 1; m <= 3; ++m)
         for (int k = 1; k <= 4; ++k) place(m, k);
     Object& m3 = o("mold3");
-    ASSERT_TRUE(h.until([&] { return m3.position().x > scene21::kMouldStop.x; }, 1));
+    ASSERT_TRUE(h.until([&] { return m3.position().x > kMouldStop.x; }, 1));
     const double leaving = h.world().time();
     const float waiting = o("next").position().y;
     ASSERT_TRUE(h.until([&] { return o("next").position().y != waiting; }, 4));

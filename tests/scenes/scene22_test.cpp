@@ -17,6 +17,10 @@ using Strings = std::vector<std::string>;
 
 constexpr int kScene = 8;
 const Vec3 kInZone{1.67f, -1.2f, 0};
+const Vec3 kMouldStop{-1.75f, -1.68f, 0};
+const Vec3 kMouldGone{10, -1.68f, 0};
+const Vec3 kSpot{1.48f, -2.068f, 0};  // where every accepted cup is set down
+const Vec3 kCupGone{8, -1.95f, 0};
 
 ::testing::AssertionResult at(Vec3 p, Vec3 want, float tol = 1e-3f) {
     if ((p - want).length() < tol) return ::testing::AssertionSuccess();
@@ -81,7 +85,7 @@ TEST_F(Scene22Test, EachCupInTurnIsTakenOutAndHopsOffToTheRight) {
             EXPECT_EQ(GameManager::Instance().Counter1, k);
             EXPECT_EQ(GameManager::Instance().Counter, m);
             EXPECT_EQ(o(cup(m, k)).parent(), nullptr) << "no longer held by the mould";
-            EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), scene22::kMouldStop));
+            EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), kMouldStop));
             EXPECT_EQ(o("layerAn").animator().state, "BeltIdle5");
             for (int a = 1; a <= 4; ++a) EXPECT_EQ(alpha(arrow(a)), a == k ? 1 : 0) << arrow(a);
             const std::vector<int> resting = orders(cup(m, k));
@@ -89,7 +93,7 @@ TEST_F(Scene22Test, EachCupInTurnIsTakenOutAndHopsOffToTheRight) {
             holdAt(cup(m, k), kInZone);
             lines.push_back(s22_Drag1::debugLine(cup(m, k)));
             EXPECT_FALSE(o(cup(m, k)).has<s22_Drag1>()) << "taken while the finger is down";
-            EXPECT_TRUE(at(o(cup(m, k)).position(), s22_Drag1::kSpot));
+            EXPECT_TRUE(at(o(cup(m, k)).position(), kSpot));
             EXPECT_EQ(orders(cup(m, k)), resting);
             EXPECT_EQ(alpha("Arrow"), 0);
             EXPECT_EQ(alpha(arrow(k)), 0);
@@ -97,9 +101,9 @@ TEST_F(Scene22Test, EachCupInTurnIsTakenOutAndHopsOffToTheRight) {
 
             // It waits 0.15 s on the spot, then hops off; 0.1 s after it lands the next cup is offered.
             h.seconds(0.1);
-            EXPECT_TRUE(at(o(cup(m, k)).position(), s22_Drag1::kSpot));
+            EXPECT_TRUE(at(o(cup(m, k)).position(), kSpot));
             h.seconds(1.1);
-            EXPECT_TRUE(at(o(cup(m, k)).position(), scene22::kCupGone));
+            EXPECT_TRUE(at(o(cup(m, k)).position(), kCupGone));
         }
     }
     ASSERT_TRUE(h.until([&] { return h.logged(" Next Button Comes in the scene 22 ... Take Out Cups from  Molds "); }, 9));
@@ -110,7 +114,7 @@ TEST_F(Scene22Test, EachCupInTurnIsTakenOutAndHopsOffToTheRight) {
     EXPECT_EQ(debug, lines);
     EXPECT_EQ(lines.front(), "Mold 1 .. back1 1 debug");
     EXPECT_EQ(lines.back(), "Mold 3 .. back3 4 debug");
-    for (int m = 1; m <= 3; ++m) EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), scene22::kMouldGone));
+    for (int m = 1; m <= 3; ++m) EXPECT_TRUE(at(o("mold" + std::to_string(m)).position(), kMouldGone));
     EXPECT_EQ(GameManager::Instance().Counter, 0);
     EXPECT_EQ(GameManager::Instance().Counter1, 0);
 
@@ -152,7 +156,7 @@ TEST_F(Scene22Test, TheDropZoneIsStrictAndAMissGoesBackIntoTheMould) {
         if (c.taken) {
             EXPECT_FALSE(o(name).has<s22_Drag1>());
             EXPECT_TRUE(h.logged(s22_Drag1::debugLine(name)));
-            EXPECT_TRUE(at(o(name).position(), s22_Drag1::kSpot));
+            EXPECT_TRUE(at(o(name).position(), kSpot));
             h.up(c.to);
             ++taken;
             continue;
@@ -180,17 +184,17 @@ TEST_F(Scene22Test, AnEmptyMouldIsGoneBeforeTheNextOneMoves) {
     for (int k = 1; k <= 4; ++k) takeOut(1, k);
     Object& m1 = o("mold1");
     Object& m2 = o("mold2");
-    ASSERT_TRUE(h.until([&] { return m1.position().x > scene22::kMouldStop.x; }, 3));
+    ASSERT_TRUE(h.until([&] { return m1.position().x > kMouldStop.x; }, 3));
     const double leaving = h.world().time();
     EXPECT_EQ(o("layerAn").animator().state, "Belt5");
-    for (auto& c : {cup(1, 1), cup(1, 4)}) EXPECT_TRUE(at(o(c).position(), scene22::kCupGone)) << c;
+    for (auto& c : {cup(1, 1), cup(1, 4)}) EXPECT_TRUE(at(o(c).position(), kCupGone)) << c;
     ASSERT_TRUE(h.until([&] { return m2.position().x > -12; }, 3));
     EXPECT_NEAR(h.world().time() - leaving, 2.25, 0.05);
-    EXPECT_TRUE(at(m1.position(), scene22::kMouldGone));
+    EXPECT_TRUE(at(m1.position(), kMouldGone));
     // Its cups rode in with it and wait in their places.
     ASSERT_TRUE(h.until([&] { return offered(cup(2, 1)); }, 2));
-    EXPECT_TRUE(at(m2.position(), scene22::kMouldStop));
-    EXPECT_TRUE(at(o(cup(2, 4)).position(), scene22::kMouldStop + o(cup(2, 4)).localPosition));
+    EXPECT_TRUE(at(m2.position(), kMouldStop));
+    EXPECT_TRUE(at(o(cup(2, 4)).position(), kMouldStop + o(cup(2, 4)).localPosition));
 }
 
 }  // namespace

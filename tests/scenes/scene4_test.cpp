@@ -23,6 +23,9 @@ const Vec3 kUnderFiller{-3.59f, -2.316f, 0};
 const Vec3 kBottleWaits{-1.307f, -0.363f, 0};
 const Vec3 kSpoonWaits{-3.5969f, -0.2727f, 0};
 const Vec3 kOverMould{-3.6f, -1.7f, 0};  // the arrow's tip while something is held
+// The box the held spoon stays in, and the colour one drag step stirs in.
+constexpr float kSpoonX0 = -4.1083f, kSpoonX1 = -3.219f, kSpoonY0 = -0.352f, kSpoonY1 = -0.071f;
+constexpr float kStir = 0.005f;
 
 ::testing::AssertionResult at(Vec3 p, Vec3 want) {
     if ((p - want).length() < 1e-4f) return ::testing::AssertionSuccess();
@@ -216,10 +219,10 @@ TEST_F(Scene4Test, TheSpoonStaysInItsBoxOverTheMouldWhereverTheFingerGoes) {
     for (Vec3 q : std::vector<Vec3>{{8, 4, 0}, {-8, -4, 0}, {-8, 4, 0}, {8, -4, 0}, {-3.6f, -0.2f, 0}, {-3.9f, -0.3f, 0}}) {
         h.move(q);
         Vec3 s = o("spoon").position();
-        EXPECT_GE(s.x, s4_Drag1::kSpoonX0);
-        EXPECT_LE(s.x, s4_Drag1::kSpoonX1);
-        EXPECT_GE(s.y, s4_Drag1::kSpoonY0);
-        EXPECT_LE(s.y, s4_Drag1::kSpoonY1);
+        EXPECT_GE(s.x, kSpoonX0);
+        EXPECT_LE(s.x, kSpoonX1);
+        EXPECT_GE(s.y, kSpoonY0);
+        EXPECT_LE(s.y, kSpoonY1);
         EXPECT_EQ(s.z, 0);
     }
     EXPECT_TRUE(at(o("spoon").position(), Vec3{-3.9f, -0.3f, 0}));  // inside the box it follows exactly
@@ -238,7 +241,7 @@ TEST_F(Scene4Test, StirringStopsOnTheStepAfterTheColourPassesFull) {
         h.frames(1);  // held still: every frame stirs
         ++steps;
         if (o("spoon").has<s4_Drag1>()) {
-            ASSERT_NEAR(p.colour(1), before + s4_Drag1::kStir, 1e-5) << steps;
+            ASSERT_NEAR(p.colour(1), before + kStir, 1e-5) << steps;
         }
     }
     int dims = lines(" Layers Colour   dim dim dim ");
@@ -248,7 +251,7 @@ TEST_F(Scene4Test, StirringStopsOnTheStepAfterTheColourPassesFull) {
     EXPECT_EQ(lines("Spoon   debug"), dims + 1);
     float full = p.colour(1);
     EXPECT_GT(full, 1);
-    EXPECT_LE(full - s4_Drag1::kStir, 1);  // it stopped at the first value past full
+    EXPECT_LE(full - kStir, 1);  // it stopped at the first value past full
     EXPECT_EQ(o("spoon").sprite().order, 14);
     EXPECT_EQ(o("spoon").localRotation.z, 0);
     EXPECT_EQ(alpha("Arrow2"), 0);
@@ -272,7 +275,7 @@ TEST_F(Scene4Test, LettingGoMidwayKeepsTheColourAndSendsTheSpoonBack) {
     h.move({-3.3f, -0.1f, 0});
     h.frames(59);
     float midway = p.colour(1);
-    EXPECT_NEAR(midway, 60 * s4_Drag1::kStir, 0.011f);
+    EXPECT_NEAR(midway, 60 * kStir, 0.011f);
     h.up({-3.3f, -0.1f, 0});
     EXPECT_EQ(o("spoon").sprite().order, 14);
     EXPECT_EQ(o("spoon").localRotation.z, 0);

@@ -4,6 +4,7 @@
 
 #include "core/effects.h"
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -37,9 +38,7 @@ void scene2::start() {
 }
 
 void scene2::ItemIn() {
-    ++counter;
-    if (counter > kItems) {
-        counter = 0;
+    if (!nextInSeries(counter, kItems)) {
         find("layer").animator().play("BeltIdle1");
         invoke(&scene2::SlipOut, 0.5f);
         return;
@@ -132,9 +131,7 @@ void scene2::SlipOut() {
 }
 
 void scene2::NoteIn() {
-    ++counter;
-    if (counter > kNotes) {
-        counter = 0;
+    if (!nextInSeries(counter, kNotes)) {
         invoke(&scene2::Machine2Gum, 0.25f);
         return;
     }

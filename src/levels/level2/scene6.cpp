@@ -1,5 +1,7 @@
 #include "levels/level2/scene6.h"
 
+#include "core/item_series.h"
+
 namespace sprinkle {
 
 namespace {
@@ -34,9 +36,7 @@ void scene6::DoorButton1() {
 }
 
 void scene6::MoldIn() {
-    ++counter;
-    if (counter > kMolds) {
-        counter = 0;
+    if (!nextInSeries(counter, kMolds)) {
         invoke(&scene6::DoorTrue2, 0.5f);
         return;
     }

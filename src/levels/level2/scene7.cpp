@@ -2,6 +2,7 @@
 
 #include "core/effects.h"
 #include "core/game_manager.h"
+#include "core/item_series.h"
 
 namespace sprinkle {
 
@@ -16,9 +17,7 @@ void scene7::start() {
 }
 
 void scene7::GridIn() {
-    ++counter;
-    if (counter > kCakes) {
-        counter = 0;
+    if (!nextInSeries(counter, kCakes)) {
         invoke(&scene7::GridOut, 0.5f);
         return;
     }

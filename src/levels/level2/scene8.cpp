@@ -2,6 +2,7 @@
 
 #include "core/effects.h"
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -20,9 +21,7 @@ void scene8::start() {
 }
 
 void scene8::GridIn() {
-    ++counter;
-    if (counter > kCakes) {
-        counter = 0;
+    if (!nextInSeries(counter, kCakes)) {
         invoke(&scene8::GridOut, 0.5f);
         return;
     }

@@ -1,6 +1,7 @@
 #include "levels/level2/scene99.h"
 
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -32,16 +33,11 @@ void scene99::start() {
 }
 
 void scene99::MoldIn() {
-    ++counter;
-    GameManager& gm = GameManager::Instance();
-    if (counter > kBoxes) {
-        counter = 0;
-        gm.Counter = 0;
+    // The drag component aims the hint over the box being filled.
+    if (!nextInSeries(counter, kBoxes, &GameManager::Instance().Counter)) {
         invoke(&scene99::Step20, 1);
         return;
     }
-    // The drag component aims the hint over the box being filled.
-    gm.Counter = counter;
     find("whoosh").sound().play();
     tweens().moveTo(box(), kPackingPlace, 1).ease(ease::linear).onComplete([this] {
         invoke(&scene99::MoldIn2, 0.5f);
@@ -49,15 +45,10 @@ void scene99::MoldIn() {
 }
 
 void scene99::MoldIn2() {
-    ++counter1;
-    GameManager& gm = GameManager::Instance();
-    if (counter1 > kCakesPerBox) {
-        counter1 = 0;
-        gm.Counter1 = 0;
+    if (!nextInSeries(counter1, kCakesPerBox, &GameManager::Instance().Counter1)) {
         invoke(&scene99::MoldOut, 0.25f);
         return;
     }
-    gm.Counter1 = counter1;
     Object& c = cake();
     tweens().jumpTo(c, kWaitingPlace, 1.5f, 2, 1).ease(ease::linear).onComplete([this, &c] {
         find("pop").sound().play();

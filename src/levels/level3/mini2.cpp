@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -34,14 +35,10 @@ void mini2::start() {
 }
 
 void mini2::MovingIn() {
-    ++counter;
-    if (counter > kShapes) {
-        counter = 0;
-        GameManager::Instance().Counter = 0;
+    if (!nextInSeries(counter, kShapes, &GameManager::Instance().Counter)) {
         invoke(&mini2::MovingOut, 0.15f);
         return;
     }
-    GameManager::Instance().Counter = counter;
     find("whoosh").sound().play();
     tweens().jumpTo(find("moving"), kRest, 2, 1, 0.75f).ease(ease::linear).onComplete([this] {
         find("Arrow1").sprite().show();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -34,11 +35,7 @@ void scene12::tick() {
 }
 
 void scene12::BoxIn() {
-    ++counter;
-    GameManager::Instance().Counter = counter;
-    if (counter > kBoxes) {
-        counter = 0;
-        GameManager::Instance().Counter = 0;
+    if (!nextInSeries(counter, kBoxes, &GameManager::Instance().Counter)) {
         invoke(&scene12::MachineOut, 1);
         return;
     }

@@ -1,44 +1,12 @@
 #include "levels/level3/scene21.h"
 
-#include "core/game_manager.h"
-#include "data/log.h"
-
 namespace sprinkle {
 
-void scene21::start() {
-    counter = 0;
-    counter1 = 0;
-    invoke(&scene21::MoldIn, 0.5f);
-}
-
-void scene21::belt(bool running) { find("layer").animator().play(running ? "Belt5" : "BeltIdle5"); }
-
-void scene21::MoldIn() {
-    ++counter;
-    if (counter > kMoulds) {
-        counter = 0;
-        GameManager::Instance().Counter = 0;
-        invoke(&scene21::Step20, 1);
-        return;
-    }
-    GameManager::Instance().Counter = counter;
-    belt(true);
-    find("whoosh").sound().play();
-    tweens().moveTo(mould(), kMouldStop, 1).ease(ease::linear).onComplete([this] { invoke(&scene21::MoldIn2, 0.5f); });
-}
-
-void scene21::MoldIn2() {
-    belt(false);
-    ++counter1;
-    if (counter1 > kCups) {
-        counter1 = 0;
-        invoke(&scene21::MoldOut, 0.25f);
-        return;
-    }
-    Object& cup = find(cupName(counter, counter1));
-    tweens().jumpTo(cup, kPickup, 1.5f, 2, 1).ease(ease::linear).onComplete([this, &cup] {
+void scene21::cupIn() {
+    Object& c = cup();
+    tweens().jumpTo(c, kPickup, 1.5f, 2, 1).ease(ease::linear).onComplete([this, &c] {
         find("Arrow1").sprite().show();
-        cup.add<s21_Drag1>();
+        c.add<s21_Drag1>();
     });
 }
 
@@ -51,15 +19,6 @@ void scene21::Child() {
     find("pop").sound().play();
     invoke(&scene21::MoldIn2, 0.25f);
 }
-
-void scene21::MoldOut() {
-    belt(true);
-    tweens().moveTo(mould(), kMouldGone, 1).ease(ease::linear);
-    // The next mould starts in while this one is still leaving.
-    invoke(&scene21::MoldIn, 0.25f);
-}
-
-void scene21::beforeStep20() { belt(false); }
 
 void s21_Drag1::start() {
     DragComponent::start();

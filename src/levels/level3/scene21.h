@@ -5,42 +5,28 @@
 #include <string>
 
 #include "core/drag.h"
-#include "core/scene_script.h"
+#include "levels/level3/mould_belt.h"
 
 namespace sprinkle {
 
-class scene21 : public BehaviourOf<scene21, AdvertBreakScene> {
+class scene21 : public MouldBelt<scene21, AdvertBreakScene> {
 public:
     static constexpr const char* kName = "scene21";
-    static constexpr int kMoulds = 3;
-    static constexpr int kCups = 4;
     // Where each mould stops, where the cups wait, where a full mould rides off to.
     static constexpr Vec3 kMouldStop{1.85f, -1.68f, 0};
     static constexpr Vec3 kPickup{-2, -1.95f, 0};
     static constexpr Vec3 kMouldGone{8, -1.68f, 0};
+    static constexpr MouldBeltRig kBelt{"layer", kMouldStop, kMouldGone, 1, 0.25f, false};
 
     static void reflect(Reflect<scene21>& r) {
         SPRINKLE_STEPS(r, MoldIn, MoldIn2, MoldOut, Child);
         SPRINKLE_FIELDS(r, counter, counter1);
     }
 
-    int counter = 0;   // the mould in turn, 1..3; 0 before the first and after the last
-    int counter1 = 0;  // the cup within that mould, 1..4; 0 between moulds
-
-    void start() override;
-    void MoldIn();
-    void MoldIn2();
-    void MoldOut();
     void Child();
 
-    static std::string cupName(int mould, int cup) { return "back" + std::to_string(mould) + std::to_string(cup); }
-
 protected:
-    void beforeStep20() override;
-
-private:
-    Object& mould() { return find("mold" + std::to_string(counter)); }
-    void belt(bool running);
+    void cupIn() override;
 };
 
 // Carries the cup from the pickup spot into its place in the mould: taken

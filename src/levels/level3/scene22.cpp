@@ -6,40 +6,13 @@
 namespace sprinkle {
 
 void scene22::start() {
-    counter = 0;
-    counter1 = 0;
+    // Its drag hints read both counters from the game state.
     GameManager::Instance().Counter1 = 0;
     GameManager::Instance().Counter = 0;
-    invoke(&scene22::MoldIn, 0.5f);
+    MouldBelt::start();
 }
 
-void scene22::belt(bool running) { find("layerAn").animator().play(running ? "Belt5" : "BeltIdle5"); }
-
-void scene22::MoldIn() {
-    ++counter;
-    if (counter > kMoulds) {
-        counter = 0;
-        GameManager::Instance().Counter = 0;
-        invoke(&scene22::Step20, 1);
-        return;
-    }
-    GameManager::Instance().Counter = counter;
-    belt(true);
-    find("whoosh").sound().play();
-    tweens().moveTo(mould(), kMouldStop, 1).ease(ease::linear).onComplete([this] { invoke(&scene22::MoldIn2, 0.5f); });
-}
-
-void scene22::MoldIn2() {
-    belt(false);
-    ++counter1;
-    GameManager& g = GameManager::Instance();
-    if (counter1 > kCups) {
-        counter1 = 0;
-        g.Counter1 = 0;
-        invoke(&scene22::MoldOut, 0.25f);
-        return;
-    }
-    g.Counter1 = counter1;
+void scene22::cupIn() {
     // Out of the mould's hold: the cup stays where it is when the mould moves on.
     Object& c = cup();
     c.detach();
@@ -56,14 +29,6 @@ void scene22::Child() {
     tweens().jumpTo(c, kCupGone, 1.5f, 3, 1).ease(ease::linear).delay(0.15f);
     invoke(&scene22::MoldIn2, 1.25f);
 }
-
-void scene22::MoldOut() {
-    belt(true);
-    tweens().moveTo(mould(), kMouldGone, 2).ease(ease::linear);
-    invoke(&scene22::MoldIn, 2.25f);
-}
-
-void scene22::beforeStep20() { belt(false); }
 
 std::string s22_Drag1::debugLine(const std::string& name) {
     for (int m = 1; m <= scene22::kMoulds; ++m)

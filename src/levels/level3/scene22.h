@@ -4,42 +4,28 @@
 #include <string>
 
 #include "core/drag.h"
-#include "core/scene_script.h"
+#include "levels/level3/mould_belt.h"
 
 namespace sprinkle {
 
-class scene22 : public BehaviourOf<scene22, SceneScript> {
+class scene22 : public MouldBelt<scene22, SceneScript> {
 public:
     static constexpr const char* kName = "scene22";
-    static constexpr int kMoulds = 3;
-    static constexpr int kCups = 4;
     static constexpr Vec3 kMouldStop{-1.75f, -1.68f, 0};
     static constexpr Vec3 kMouldGone{10, -1.68f, 0};
     static constexpr Vec3 kCupGone{8, -1.95f, 0};
+    static constexpr MouldBeltRig kBelt{"layerAn", kMouldStop, kMouldGone, 2, 2.25f, true};
 
     static void reflect(Reflect<scene22>& r) {
         SPRINKLE_STEPS(r, MoldIn, MoldIn2, MoldOut, Child);
         SPRINKLE_FIELDS(r, counter, counter1);
     }
 
-    int counter = 0;   // the mould in turn, 1..3; 0 before the first and after the last
-    int counter1 = 0;  // the cup within that mould, 1..4; 0 between moulds
-
     void start() override;
-    void MoldIn();
-    void MoldIn2();
-    void MoldOut();
     void Child();
 
-    static std::string cupName(int mould, int cup) { return "back" + std::to_string(mould) + std::to_string(cup); }
-
 protected:
-    void beforeStep20() override;
-
-private:
-    Object& mould() { return find("mold" + std::to_string(counter)); }
-    Object& cup() { return find(cupName(counter, counter1)); }
-    void belt(bool running);
+    void cupIn() override;
 };
 
 // Carries the cup out of its mould; taken as soon as it is strictly inside the

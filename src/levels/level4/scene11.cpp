@@ -1,6 +1,7 @@
 #include "levels/level4/scene11.h"
 
 #include "core/game_manager.h"
+#include "core/item_series.h"
 
 namespace sprinkle {
 
@@ -13,14 +14,10 @@ void scene11::start() {
 }
 
 void scene11::CakeIn() {
-    ++counter;
-    if (counter > kBoxes) {
-        counter = 0;
-        GameManager::Instance().Counter = 0;
+    if (!nextInSeries(counter, kBoxes, &GameManager::Instance().Counter)) {
         invoke(&scene11::Step20, 1);
         return;
     }
-    GameManager::Instance().Counter = counter;
     tweens().jumpTo(find(numbered("box")), kBoxSpot, 1.75f, 1, 1).ease(ease::linear).onComplete([this] {
         Object& lid = find(numbered("close"));
         lid.collider().enabled = true;

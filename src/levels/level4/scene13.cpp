@@ -1,6 +1,7 @@
 #include "levels/level4/scene13.h"
 
 #include "core/game_manager.h"
+#include "core/item_series.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -12,9 +13,7 @@ void scene13::start() {
 }
 
 void scene13::BoxIn() {
-    ++counter;
-    if (counter > kBoxes) {
-        counter = 0;
+    if (!nextInSeries(counter, kBoxes)) {
         GameManager::Instance().Counter = 0;
         invoke(&scene13::TruckOut, 0.25f);
         return;
