@@ -22,6 +22,7 @@
 #include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
 #include "data/store.h"
+#include "engine/draw_list_builder.h"
 
 namespace sprinkle {
 
@@ -131,6 +132,12 @@ private:
     // The window makes the pictures of the scenes that may come next while this one plays.
     std::string sceneFile(int index) const;
     void announceScene(const std::string& file);
+    // The frame as the window draws it: the World, and the advert over it.
+    const DrawList& drawList();
+    void applyFocus();  // the window's focus, to the game's pause and the sound
+
+    DrawList drawList_;
+    bool focused_ = true;
 
     const RunOptions& opt_;
     std::unique_ptr<WindowBackend> window_;
@@ -191,8 +198,7 @@ void Session::announceScene(const std::string& file) {
 std::string Session::openPlatform() {
     if (!opt_.headless) {
         // Rasterised pictures kept between runs, in the user's cache folder.
-        setRasterCacheFolder(defaultRasterCacheFolder());
-        window_ = makeSdlWindow();
+        window_ = makeSdlWindow(defaultRasterCacheFolder());
         window_->prepareScenes({opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile});
         if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) {
             std::string why = window_->openError();
@@ -289,8 +295,12 @@ bool Session::timeToStop(RunResult& result) {
 int Session::framesDue() {
     if (!window_) return 1;
     World& world = game_->world();
-    window_->poll(events_, world);
-    if (window_->quitRequested()) return -1;
+    window_->poll(events_);
+    applyFocus();
+    if (window_->quitRequested()) {
+        if (!platform_->quitRequested) world.quit();  // the player closed the window
+        return -1;
+    }
     // A replay (or the autoplay player) alone drives the game: the mouse looks on.
     if (replay_ || autoplay_) events_.clear();
     double now = window_->now();
@@ -327,6 +337,28 @@ void Session::stepFrame() {
     while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
 }
 
+const DrawList& Session::drawList() {
+    buildDrawList(game_->world(), drawList_);
+    if (adSdk_) adSdk_->appendOverlay(drawList_);
+    return drawList_;
+}
+
+void Session::applyFocus() {
+    World& world = game_->world();
+    auto pause = [&](bool on) {
+        focused_ = !on;
+        world.paused = on;
+        world.platform().pauseAudio(on);
+    };
+    if (window_->takeFocusLost()) {
+        if (focused_) pause(true);
+        // The release may never come: let go now, so what was dragged goes back
+        // home when the game is back and the next touch counts.
+        world.letGo();
+    }
+    if (window_->focused() && !focused_) pause(false);
+}
+
 void Session::routeToAd() {
     if (!adSdk_ || !adSdk_->fullScreenShowing()) return;
     std::erase_if(events_, [&](const InputEvent& e) { return adSdk_->pointer(e); });
@@ -361,7 +393,7 @@ void Session::loop(RunResult& result) {
                 window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
                 continue;
             }
-            window_->render(game_->world());
+            window_->render(drawList());
             drawn = true;
         }
         // Headless, a stepped frame counts as shown: the figures keep their shape.
@@ -371,8 +403,7 @@ void Session::loop(RunResult& result) {
 }
 
 void Session::takeShot(const std::string& png) {
-    World& world = game_->world();
-    bool done = window_ ? window_->screenshot(world, png) : renderOffscreenPng(world, png);
+    bool done = window_ ? window_->screenshot(drawList(), png) : renderOffscreenPng(drawList(), png);
     if (!done) fault("could not write the screenshot " + png);
     else note("screenshot " + png);
 }

@@ -5,6 +5,7 @@
 
 #include "backends/sdl/sdl_entry.h"
 #include "data/log.h"
+#include "engine/draw_list_builder.h"
 #include "engine/world.h"
 
 namespace sprinkle {
@@ -29,7 +30,9 @@ TEST(RenderTest, AMissingPictureIsReportedOnceAndDrawnAsAPlaceholder) {
     EXPECT_EQ(s.natural, (Vec2{1, 1}));
     w.step(1.f / 60);
     auto png = (std::filesystem::temp_directory_path() / ("sprinkle-render-" + std::to_string(::getpid()) + ".png")).string();
-    ASSERT_TRUE(renderOffscreenPng(w, png));
+    DrawList list;
+    buildDrawList(w, list);
+    ASSERT_TRUE(renderOffscreenPng(list, png));
     ImageStats st;
     ASSERT_TRUE(readPngStats(png, st));
     EXPECT_EQ(st.width, 1280);

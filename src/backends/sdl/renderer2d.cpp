@@ -1,4 +1,4 @@
-// Renderer2D: sprites, text and particles of a World, letterboxed 16:9.
+// Renderer2D: pictures, text and rectangles of a draw list, letterboxed 16:9.
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -93,24 +93,17 @@ void splitAxis(float lo, float hi, float off, std::vector<Seg>& out) {
 }
 
 std::atomic<unsigned> gRendererIds{0};
-RasterDiskCache* gDisk = nullptr;
 
 }  // namespace
 
-void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes) {
-    static std::unique_ptr<RasterDiskCache> cache;
-    if (folder.empty()) {
-        gDisk = nullptr;
-        return;
-    }
+std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std::uintmax_t limitBytes) {
+    if (folder.empty()) return nullptr;
     // What made the pixels is part of every key: another rasteriser, other files.
     std::string salt = "SDL_image " + std::to_string(SDL_IMAGE_MAJOR_VERSION) + "." + std::to_string(SDL_IMAGE_MINOR_VERSION) +
                        "." + std::to_string(SDL_IMAGE_PATCHLEVEL);
-    cache = std::make_unique<RasterDiskCache>(folder, limitBytes, salt);
-    gDisk = cache.get();
+    return std::make_unique<RasterDiskCache>(folder, limitBytes, salt);
 }
 std::string defaultRasterCacheFolder() { return RasterDiskCache::defaultFolder().string(); }
-RasterDiskCache* sharedRasterCache() { return gDisk; }
 
 // A picture file and its rasters at the sizes it has been shown.
 struct Renderer2D::Picture {
@@ -144,8 +137,8 @@ size_t Renderer2D::TextKeyHash::operator()(const TextKey& k) const {
     return h;
 }
 
-Renderer2D::Renderer2D(SDL_Renderer* renderer, RasterPool* pool)
-    : r_(renderer), pool_(pool), disk_(pool ? pool->disk() : gDisk), id_(++gRendererIds) {
+Renderer2D::Renderer2D(SDL_Renderer* renderer, RasterPool* pool, RasterDiskCache* disk)
+    : r_(renderer), pool_(pool), disk_(pool ? pool->disk() : disk), id_(++gRendererIds) {
     if (!TTF_WasInit() && TTF_Init() != 0) fault(std::string("text is off: ") + TTF_GetError());
     // The missing-picture box: magenta and white checks, drawn with sharp edges.
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
@@ -207,8 +200,6 @@ SDL_FPoint Renderer2D::pixelFromView(Vec2 v) const {
     return {view_.x + view_.w / 2 + v.x * ppu_, view_.y + view_.h / 2 - v.y * ppu_};
 }
 
-SDL_FPoint Renderer2D::toPixel(Vec3 w) const { return pixelFromView({w.x - cam_.x, w.y - cam_.y}); }
-
 // ---------------------------------------------------------------- pictures
 
 Renderer2D::Picture& Renderer2D::pictureAt(const std::string& path) const {
@@ -240,16 +231,19 @@ Renderer2D::Picture& Renderer2D::pictureNamed(std::string_view collection, std::
     return p;
 }
 
-Renderer2D::Picture& Renderer2D::spritePicture(const Sprite& s) const {
+Renderer2D::Picture& Renderer2D::pictureOf(const DrawItem& d) const {
+    if (d.collection.empty() && !d.path.empty()) return pictureAt(std::string(d.path));
+    const PictureSlot* slot = d.slot;
+    if (!slot) return pictureNamed(d.collection, d.name);
     // The sprite keeps the picture it was last drawn with; names are checked, as
     // scripts change them freely.
-    if (s.resolvedBy == id_ && s.resolved) {
-        auto* p = static_cast<Picture*>(const_cast<void*>(s.resolved));
-        if (p->name == s.picture && p->collection == s.collection) return *p;
+    if (slot->owner == id_ && slot->at) {
+        auto* p = static_cast<Picture*>(const_cast<void*>(slot->at));
+        if (p->name == d.name && p->collection == d.collection) return *p;
     }
-    Picture& p = pictureNamed(s.collection, s.picture);
-    s.resolved = &p;
-    s.resolvedBy = id_;
+    Picture& p = pictureNamed(d.collection, d.name);
+    slot->at = &p;
+    slot->owner = id_;
     return p;
 }
 
@@ -819,83 +813,77 @@ void Renderer2D::flush() const {
     batchTex_ = nullptr;
 }
 
-// The output pixels a sprite covers, and whether it needs a texture of its own.
-void Renderer2D::spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH,
-                            bool& solo) const {
-    Vec3 scale = o.lossyScale(), rot = o.rotation();
-    Vec2 size = s.drawnSize();
-    float w = size.x * scale.x * std::cos(rot.y / kRadToDeg) * ppu_;
-    float h = size.y * scale.y * std::cos(rot.x / kRadToDeg) * ppu_;
-    if (s.flipX) w = -w;
-    if (s.flipY) h = -h;
-    q.w = w;
-    q.h = h;
-    needW = w;
-    needH = h;
-    if (s.mode == Sprite::Mode::Tiled && s.size.x > 0 && s.size.y > 0 && s.natural.x > 0 && s.natural.y > 0) {
-        q.repeat = {s.size.x / s.natural.x, s.size.y / s.natural.y};
-        needW = w / q.repeat.x;
-        needH = h / q.repeat.y;
-    }
-    if (!s.material.empty()) {
-        auto it = world.materialOffsets.find(s.material);
-        if (it != world.materialOffsets.end()) q.offset = it->second;
-    }
-    solo = q.repeat.x != 1 || q.repeat.y != 1 || !s.material.empty();
+// The output pixels a picture covers, and whether it needs a texture of its own.
+void Renderer2D::pictureNeed(const DrawItem& d, Quad& q, float& needW, float& needH) const {
+    q.w = d.size.x * ppu_;
+    q.h = d.size.y * ppu_;
+    q.repeat = d.repeat;
+    q.offset = d.offset;
+    needW = q.w / q.repeat.x;
+    needH = q.h / q.repeat.y;
 }
 
-void Renderer2D::drawSprite(World& world, const Object& o, const Sprite& s) const {
-    if (s.color.a <= 0.002f) return;
+void Renderer2D::drawPictureItem(const DrawItem& d) const {
     Quad q{};
     float needW, needH;
-    bool solo;
-    spriteNeed(world, o, s, q, needW, needH, solo);
-    Vec3 rot = o.rotation();
-    q.centre = toPixel(o.position());
-    if (s.pivot.x != 0.5f || s.pivot.y != 0.5f) {
-        // Pixel y runs down; the shift turns with the sprite.
-        float dx = (0.5f - s.pivot.x) * std::abs(q.w), dy = -(0.5f - s.pivot.y) * std::abs(q.h);
-        float a = -rot.z / kRadToDeg, c = std::cos(a), sn = std::sin(a);
+    pictureNeed(d, q, needW, needH);
+    q.centre = pixelFromView(d.centre);
+    if (d.pivot.x != 0.5f || d.pivot.y != 0.5f) {
+        // Pixel y runs down; the shift turns with the picture.
+        float dx = (0.5f - d.pivot.x) * std::abs(q.w), dy = -(0.5f - d.pivot.y) * std::abs(q.h);
+        float a = -d.angle / kRadToDeg, c = std::cos(a), sn = std::sin(a);
         q.centre.x += dx * c - dy * sn;
         q.centre.y += dx * sn + dy * c;
     }
-    q.angle = -rot.z;
-    q.tint = s.color;
-    q.clipped = s.clipped;
-    q.clip = s.clip;
-    q.ras = pictureTexture(spritePicture(s), needW, needH, solo);
+    q.angle = -d.angle;
+    q.tint = d.tint;
+    q.clipped = d.clipped;
+    q.clip = d.clip;
+    Picture& p = pictureOf(d);
+    q.ras = pictureTexture(p, needW, needH, d.ownTexture, !d.late);
     if (!q.ras.tex) {
+        if (d.late && !p.broken) return;  // shown once it is made
         q.ras = placeholderRaster();
         q.tint = {1, 1, 1, 1};
         q.offset = {};
     }
     q.tint = times(q.tint, q.ras.colour);
     drawQuad(q);
+    if (d.late) flush();
 }
 
-void Renderer2D::drawParticles(World& world, const Object& o, const ParticleSystem& ps) const {
-    if (ps.live.empty()) return;
-    Picture& pic = pictureNamed("fx", ps.settings.picture);
+void Renderer2D::drawParticles(const DrawList& list, const DrawItem& d) const {
+    if (d.count == 0) return;
+    Picture& pic = pictureOf(d);
     load(pic);
     float aspectW = pic.info.w / std::max(pic.info.w, pic.info.h), aspectH = pic.info.h / std::max(pic.info.w, pic.info.h);
     // One raster for the whole system, at its largest particle.
-    float biggest = std::max(ps.settings.sizeStart * 1.3f, ps.settings.sizeEnd) * ppu_;
+    float biggest = d.largest * ppu_;
     Raster ras = pictureTexture(pic, biggest * aspectW, biggest * aspectH);
     if (!ras.tex) ras = placeholderRaster();
-    for (const Particle& p : ps.live) {
-        float t = p.life > 0 ? std::clamp(p.age / p.life, 0.f, 1.f) : 1.f;
-        float size = lerp(p.size, p.size1, t) * ppu_;
-        Color c = p.color;
-        if (t > 0.7f) c.a *= (1 - t) / 0.3f;
+    for (std::size_t i = d.first; i < d.first + d.count && i < list.particles.size(); ++i) {
+        const DrawParticle& p = list.particles[i];
+        float size = p.size * ppu_;
         Quad q{};
         q.ras = ras;
-        q.centre = toPixel(p.pos);
+        q.centre = pixelFromView(p.centre);
         q.w = size * aspectW;
         q.h = size * aspectH;
         q.angle = -p.angle;
-        q.tint = times(c, ras.colour);
+        q.tint = times(p.tint, ras.colour);
         drawQuad(q);
     }
+}
+
+void Renderer2D::drawRect(const DrawItem& d) const {
+    flush();
+    SDL_FPoint at = pixelFromView(d.centre);
+    SDL_FRect r{at.x, at.y, d.size.x * ppu_, d.size.y * ppu_};
+    if (d.spanX) r.x = 0, r.w = view_.w + 2 * view_.x;
+    if (d.spanY) r.y = 0, r.h = view_.h + 2 * view_.y;
+    SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r_, byte(d.tint.r), byte(d.tint.g), byte(d.tint.b), byte(d.tint.a));
+    SDL_RenderFillRectF(r_, &r);
 }
 
 // ---------------------------------------------------------------- text
@@ -940,8 +928,8 @@ const Renderer2D::TextTex* Renderer2D::textTexture(const TextKey& k) const {
     if (fill) {
         auto colour = [](Uint32 v) { return SDL_Color{Uint8(v >> 24), Uint8(v >> 16), Uint8(v >> 8), Uint8(v)}; };
         bool multiLine = k.text.find('\n') != std::string::npos;
-        int wrapAlign = k.align == int(TextMesh::Align::Left)    ? TTF_WRAPPED_ALIGN_LEFT
-                        : k.align == int(TextMesh::Align::Right) ? TTF_WRAPPED_ALIGN_RIGHT
+        int wrapAlign = k.align == int(TextAlign::Left)    ? TTF_WRAPPED_ALIGN_LEFT
+                        : k.align == int(TextAlign::Right) ? TTF_WRAPPED_ALIGN_RIGHT
                                                                  : TTF_WRAPPED_ALIGN_CENTER;
         auto render = [&](TTF_Font* f, SDL_Color c) -> SDL_Surface* {
             TTF_SetFontWrappedAlign(f, wrapAlign);
@@ -995,7 +983,7 @@ void Renderer2D::trimTextCache() const {
 }
 
 void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                            Color color, TextMesh::Align align, Color outline, float outlinePx) const {
+                            Color color, TextAlign align, Color outline, float outlinePx) const {
     if (text.empty() || color.a <= 0.002f || letterPx < 1) return;
     float shown = letterPx * std::max(std::abs(scale.x), std::abs(scale.y));
     if (shown < 1) return;
@@ -1012,8 +1000,8 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
     float w = t->w * f * scale.x, h = t->h * f * scale.y;
     float aw = std::abs(w), ah = std::abs(h);
     // The anchor sits on the left edge, the middle or the right edge, halfway up.
-    float ax = align == TextMesh::Align::Left ? t->pad * f * std::abs(scale.x)
-             : align == TextMesh::Align::Right ? aw - t->pad * f * std::abs(scale.x)
+    float ax = align == TextAlign::Left ? t->pad * f * std::abs(scale.x)
+             : align == TextAlign::Right ? aw - t->pad * f * std::abs(scale.x)
                                                : aw / 2;
     if (w < 0) ax = aw - ax;
     SDL_FRect dst{anchor.x - ax, anchor.y - ah / 2, aw, ah};
@@ -1026,107 +1014,42 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
     ++drawCalls_;
 }
 
-void Renderer2D::drawTextMesh(const Object& o, const TextMesh& t) const {
-    Vec3 scale = o.lossyScale(), rot = o.rotation();
-    Vec2 s{scale.x * std::cos(rot.y / kRadToDeg), scale.y * std::cos(rot.x / kRadToDeg)};
-    drawTextAt(t.text, toPixel(o.position()), t.size * ppu_, s, -rot.z, t.color, t.align, t.outline,
-               t.outlineWidth * ppu_);
-}
-
-void Renderer2D::drawPicture(std::string_view collection, std::string_view pic, Vec2 viewCentre, Vec2 size,
-                             Color tint) const {
-    Quad q{};
-    q.centre = pixelFromView(viewCentre);
-    q.w = size.x * ppu_;
-    q.h = size.y * ppu_;
-    q.tint = tint;
-    // An overlay (an advert) shows a picture once it is made rather than hold up the frame.
-    Picture& p = pictureNamed(collection, pic);
-    q.ras = pictureTexture(p, q.w, q.h, false, false);
-    if (!q.ras.tex && !p.broken) return;
-    if (!q.ras.tex) q.ras = placeholderRaster(), q.tint = {};
-    q.tint = times(q.tint, q.ras.colour);
-    drawQuad(q);
-    flush();
-}
-
-void Renderer2D::drawText(std::string_view text, Vec2 viewAnchor, float letterHeight, Color color,
-                          TextMesh::Align align, Color outline, float outlineWidth) const {
-    drawTextAt(text, pixelFromView(viewAnchor), letterHeight * ppu_, {1, 1}, 0, color, align, outline,
-               outlineWidth * ppu_);
+void Renderer2D::drawTextItem(const DrawItem& d) const {
+    drawTextAt(d.text, pixelFromView(d.centre), d.letterHeight * ppu_, d.scale, -d.angle, d.tint, d.align, d.outline,
+               d.outlineWidth * ppu_);
 }
 
 // ---------------------------------------------------------------- the frame
 
-void Renderer2D::draw(World& world) {
+void Renderer2D::draw(const DrawList& list) {
     ++frame_;
     drawCalls_ = 0;
     pump();
-    Object* camObj = world.camera();
-    const Camera* cam = camObj ? camObj->get<Camera>() : nullptr;
-    static const Camera fallback;
-    if (!cam) cam = &fallback;
-    refreshLayout(cam->halfHeight > 0 ? cam->halfHeight : 5);
-    cam_ = world.cameraPosition();
+    refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 
     SDL_RenderSetClipRect(r_, nullptr);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
     SDL_RenderClear(r_);
-    Color bg = cam->background;
+    Color bg = list.background;
     SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
     SDL_RenderFillRectF(r_, &view_);
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
     SDL_RenderSetClipRect(r_, &clip);
 
-    struct Item {
-        int order;
-        float z;
-        unsigned long id;
-        int part;  // sprite, text, particles of one object
-        const Object* o;
-        const Component* c;
-    };
-    static thread_local std::vector<Item> items;
-    items.clear();
-    for (const auto& up : world.objects()) {
-        const Object& o = *up;
-        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        bool any = false;
-        for (const auto& c : o.components())
-            if (!c->removed() && c->enabled) {
-                std::string_view k = c->kind();
-                if (k == "sprite" || k == "text" || k == "particles") any = true;
-            }
-        if (!any) continue;
-        float z = o.position().z;
-        if (auto* s = o.get<Sprite>(); s && s->enabled) items.push_back({s->order, z, o.id(), 0, &o, s});
-        if (auto* t = o.get<TextMesh>(); t && t->enabled && !t->text.empty())
-            items.push_back({t->order, z, o.id(), 1, &o, t});
-        if (auto* p = o.get<ParticleSystem>(); p && p->enabled && !p->live.empty())
-            items.push_back({p->sortingOrder, z, o.id(), 2, &o, p});
-    }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;
-        if (a.id != b.id) return a.id < b.id;
-        return a.part < b.part;
-    });
     if (pool_) {
         // A look ahead: pictures this frame shows that have no raster at all are all
         // asked for at once, so the workers make them side by side while the frame
         // waits on the first. (Forecasts make this rare.)
-        for (const Item& it : items) {
-            if (it.part != 0) continue;
-            const auto& s = *static_cast<const Sprite*>(it.c);
-            if (s.color.a <= 0.002f) continue;
-            Picture& p = spritePicture(s);
+        for (const DrawItem& d : list.items) {
+            if (d.kind != DrawItem::Kind::Picture || d.late) continue;
+            Picture& p = pictureOf(d);
             if (!load(p) || p.info.flat) continue;
             Quad q{};
             float needW, needH;
-            bool solo;
-            spriteNeed(world, *it.o, s, q, needW, needH, solo);
+            pictureNeed(d, q, needW, needH);
+            bool solo = d.ownTexture;
             if (!(solo ? p.solo : p.buckets).empty()) continue;
             float longSide = std::max(p.info.w, p.info.h);
             float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
@@ -1140,16 +1063,22 @@ void Renderer2D::draw(World& world) {
             ++onTheSpot_;
         }
     }
-    for (const Item& it : items) {
-        switch (it.part) {
-            case 0: drawSprite(world, *it.o, *static_cast<const Sprite*>(it.c)); break;
-            case 1: drawTextMesh(*it.o, *static_cast<const TextMesh*>(it.c)); break;
-            case 2: drawParticles(world, *it.o, *static_cast<const ParticleSystem*>(it.c)); break;
+    bool clipped = true;
+    for (const DrawItem& d : list.items) {
+        if (d.clipToView != clipped) {
+            flush();
+            clipped = d.clipToView;
+            SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+        }
+        switch (d.kind) {
+            case DrawItem::Kind::Picture: drawPictureItem(d); break;
+            case DrawItem::Kind::Text: drawTextItem(d); break;
+            case DrawItem::Kind::Particles: drawParticles(list, d); break;
+            case DrawItem::Kind::Rect: drawRect(d); break;
         }
     }
     flush();
     SDL_RenderSetClipRect(r_, nullptr);
-    if (overlay) overlay(r_, *this);
     trimTextCache();
 }
 

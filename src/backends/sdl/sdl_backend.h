@@ -1,6 +1,7 @@
 #pragma once
-// The SDL side of the engine: drawing a World, the window with its input, and
-// sound. Only src/platform sees these types; the game talks to World and Platform.
+// The desktop's SDL backend: drawing a draw list, the window with its input, and
+// sound. Only src/backends sees these types; the game talks to WindowBackend and
+// Platform (src/platform) through sdl_entry.h.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -15,14 +16,15 @@
 
 #include "backends/sdl/mix_limiter.h"
 
+#include "platform/draw_list.h"
+#include "platform/input.h"
 #include "platform/platform.h"
 #include "backends/sdl/raster_pool.h"
 #include "data/scene_pictures.h"
-#include "engine/world.h"
 
 namespace sprinkle {
 
-// Draws a World onto any SDL_Renderer (window or software surface). Textures
+// Draws a draw list onto any SDL_Renderer (window or software surface). Textures
 // belong to that renderer, so one Renderer2D serves one SDL_Renderer.
 //
 // Pictures: with a raster pool (the window's), SVGs are rasterised on worker
@@ -32,13 +34,14 @@ namespace sprinkle {
 // disk cache, when set, saves rasterising what an earlier run made.
 class Renderer2D {
 public:
-    explicit Renderer2D(SDL_Renderer* renderer, RasterPool* pool = nullptr);
+    // `disk`: the disk cache when there is no pool (a pool brings its own).
+    explicit Renderer2D(SDL_Renderer* renderer, RasterPool* pool = nullptr, RasterDiskCache* disk = nullptr);
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
     Renderer2D& operator=(const Renderer2D&) = delete;
 
-    // Clears, draws the scene letterboxed into the output, then the overlay. No present.
-    void draw(World& world);
+    // Clears and draws the list letterboxed into the output. No present.
+    void draw(const DrawList& list);
 
     // The letterbox of the current output (or render target): pixels per world unit and
     // the view rectangle in output pixels. Refreshed by draw() and by refreshLayout().
@@ -48,16 +51,6 @@ public:
     // Output pixel -> view units (world units from the camera centre, y up), and back.
     Vec2 viewFromPixel(float x, float y) const;
     SDL_FPoint pixelFromView(Vec2 view) const;
-
-    // Drawn above the scene, clip rectangle cleared (a test advertisement, for one).
-    std::function<void(SDL_Renderer*, const Renderer2D&)> overlay;
-
-    // Helpers for overlays, in view units.
-    void drawPicture(std::string_view collection, std::string_view picture, Vec2 viewCentre, Vec2 size,
-                     Color tint = {}) const;
-    void drawText(std::string_view text, Vec2 viewAnchor, float letterHeight, Color color,
-                  TextMesh::Align align = TextMesh::Align::Center, Color outline = {0, 0, 0, 0},
-                  float outlineWidth = 0) const;
 
     // Scene files that may come next: their pictures are made ahead, off this thread.
     void prepareScenes(const std::vector<std::string>& sceneFiles);
@@ -140,7 +133,7 @@ private:
 
     Picture& pictureAt(const std::string& path) const;
     Picture& pictureNamed(std::string_view collection, std::string_view name) const;
-    Picture& spritePicture(const Sprite& s) const;
+    Picture& pictureOf(const DrawItem& d) const;
     bool load(Picture& p) const;
     // The texture for a picture shown `needW` x `needH` output pixels; nullptr = broken.
     // `mayWait` false: nothing yet is drawn as nothing, and asked for (overlays).
@@ -151,7 +144,7 @@ private:
     // Cached under `side`, the long side asked for (the rasteriser may come out a pixel short).
     void upload(Picture& p, RasterPixels& px, int side, bool solo, bool shared) const;
     void adopt(RasterPool::Result& r, bool wantSolo, bool wantShared) const;
-    void spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH, bool& solo) const;
+    void pictureNeed(const DrawItem& d, Quad& q, float& needW, float& needH) const;
     Raster place(const RasterPixels& px) const;  // into an atlas page; tex null when it does not fit
     void release(Raster& r) const;
     void dropSpare(const Raster& r) const;  // destroyed, and out of both byte counts
@@ -162,14 +155,14 @@ private:
     void drawQuad(const Quad& q) const;
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
-    void drawSprite(World& world, const Object& o, const Sprite& s) const;
-    void drawTextMesh(const Object& o, const TextMesh& t) const;
-    void drawParticles(World& world, const Object& o, const ParticleSystem& ps) const;
+    void drawPictureItem(const DrawItem& d) const;
+    void drawTextItem(const DrawItem& d) const;
+    void drawParticles(const DrawList& list, const DrawItem& d) const;
+    void drawRect(const DrawItem& d) const;
     void drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                    Color color, TextMesh::Align align, Color outline, float outlinePx) const;
+                    Color color, TextAlign align, Color outline, float outlinePx) const;
     const TextTex* textTexture(const TextKey& key) const;
     TTF_Font* font(int px, int outlinePx) const;
-    SDL_FPoint toPixel(Vec3 world) const;
     void trimTextCache() const;
 
     SDL_Renderer* r_;
@@ -179,7 +172,6 @@ private:
     float ppu_ = 72;
     SDL_FRect view_{0, 0, 1280, 720};
     int outW_ = 1280, outH_ = 720;
-    Vec3 cam_{};
     mutable long rasterised_ = 0;
     mutable long onTheSpot_ = 0;
     mutable int drawCalls_ = 0;
@@ -264,7 +256,8 @@ private:
 // The window, its renderer and the input that comes through it.
 class SdlWindow {
 public:
-    SdlWindow();
+    // Pictures made in earlier runs are kept in `rasterCacheFolder` (empty: nowhere).
+    explicit SdlWindow(const std::string& rasterCacheFolder = {});
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -273,13 +266,15 @@ public:
     bool open(int w = 1280, int h = 720, bool fullscreen = false);
     const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
-    void poll(std::vector<InputEvent>& out, World& world);
-    void render(World& world);
-    // The current frame drawn at 1280 x 720 into a PNG.
-    bool screenshot(World& world, const std::string& png);
+    void poll(std::vector<InputEvent>& out);
+    void render(const DrawList& list);
+    // The frame drawn at 1280 x 720 into a PNG.
+    bool screenshot(const DrawList& list, const std::string& png);
 
     bool quitRequested() const { return quit_; }
     bool focused() const { return focused_; }
+    // True once after focus was lost, though it may be back by now (the game lets go).
+    bool takeFocusLost() { bool r = focusLost_; focusLost_ = false; return r; }
     // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
     bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
     void toggleFullscreen();
@@ -297,7 +292,8 @@ public:
     Vec2 viewFromWindow(float x, float y);
 
 private:
-    void setFocus(bool on, World& world);
+    void setFocus(bool on);
+    std::unique_ptr<RasterDiskCache> disk_;
     std::unique_ptr<RasterPool> pool_;
     std::vector<std::string> early_;  // scenes asked for before the window was open
     std::string error_;
@@ -308,18 +304,18 @@ private:
     bool accelerated_ = false;
     bool quit_ = false;
     bool focused_ = true;
+    bool focusLost_ = false;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     float halfHeight_ = 5;
 };
 
-// Advertising: lets a renderer draw what the simulated ad SDK shows (ad_overlay.cpp).
-void installAdOverlay(Renderer2D& renderer);
-// The disk cache renderers without a pool of their own use (set by the game at start).
-RasterDiskCache* sharedRasterCache();
+// The cache of rasterised pictures in `folder` for this SDL_image (empty folder: none).
+std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
 
-// Draws the World into a PNG with the software renderer; needs no video driver.
-bool renderOffscreen(World& world, const std::string& png, int w = 1280, int h = 720);
+// Draws a list into a PNG with the software renderer; needs no video driver.
+bool renderOffscreen(const DrawList& list, const std::string& png, int w = 1280, int h = 720,
+                     RasterDiskCache* disk = nullptr);
 
 }  // namespace sprinkle

@@ -16,11 +16,13 @@ public:
         return true;
     }
     std::string openError() const override { return window_.error(); }
-    void poll(std::vector<InputEvent>& out, World& world) override { window_.poll(out, world); }
-    void render(World& world) override { window_.render(world); }
-    bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }
+    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {}
+    void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
+    void render(const DrawList& list) override { window_.render(list); }
+    bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
+    bool takeFocusLost() override { return window_.takeFocusLost(); }
     bool takeRedraw() override { return window_.takeRedraw(); }
     void prepareScenes(const std::vector<std::string>& sceneFiles) override { window_.prepareScenes(sceneFiles); }
     void sceneStarted(const std::string& sceneFile) override { window_.sceneStarted(sceneFile); }
@@ -36,9 +38,11 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<WindowBackend> makeSdlWindow() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<WindowBackend> makeSdlWindow(const std::string& rasterCacheFolder) {
+    return std::make_unique<SdlBackend>(rasterCacheFolder);
+}
 
-bool renderOffscreenPng(World& world, const std::string& png, int w, int h) { return renderOffscreen(world, png, w, h); }
+bool renderOffscreenPng(const DrawList& list, const std::string& png, int w, int h) { return renderOffscreen(list, png, w, h); }
 
 std::string userDataFolder() {
     char* p = SDL_GetPrefPath("SprinkleLane", "sprinkle-lane");

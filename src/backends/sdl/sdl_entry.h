@@ -8,15 +8,12 @@
 
 namespace sprinkle {
 
-class World;
-
-std::unique_ptr<WindowBackend> makeSdlWindow();
-// For the headless run: draws the world into a PNG with no window or video driver.
-bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int h = 720);
+// The window; pictures made in earlier runs are kept in `rasterCacheFolder` (empty: nowhere).
+std::unique_ptr<WindowBackend> makeSdlWindow(const std::string& rasterCacheFolder = {});
+// For the headless run: draws a frame into a PNG with no window or video driver.
+bool renderOffscreenPng(const DrawList& list, const std::string& png, int w = 1280, int h = 720);
 // The user's data folder for the store (SDL's preference path).
 std::string userDataFolder();
-// Rasterised pictures kept between runs in `folder` (empty: none), at most `limitBytes`.
-void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
 // $XDG_CACHE_HOME/sprinkle-lane/rasters (else ~/.cache/...); empty when there is no home.
 std::string defaultRasterCacheFolder();
 
