@@ -507,10 +507,16 @@ Renderer2D::Raster Renderer2D::pictureTexture(Picture& p, float needW, float nee
         // First sight: at least the picture's own size in this view, so a sprite that
         // pops in from scale 0 does not climb through every size on the way up.
         float natural = longSide / 100.f * ppu_;
-        if (!mayWait && pool_ && !patient_) {
+        // Without workers a frame makes a few pictures itself and leaves the rest
+        // for the frames after it, rather than stop until a whole scene is made.
+        bool inlineFull = pool_ && pool_->workers() == 0 && madeHere_ >= kMadeHerePerFrame;
+        if ((!mayWait || inlineFull) && pool_ && !patient_) {
             ask(p, sideFor(std::max(want, natural)), need, INT_MAX, solo);
-            return {};
+            Raster later;
+            later.coming = true;
+            return later;
         }
+        if (pool_ && pool_->workers() == 0) ++madeHere_;
         return makeNow(p, sideFor(std::max(want, natural)), need, solo);
     }
     auto it = cache.lower_bound(need);
@@ -663,6 +669,7 @@ void Renderer2D::sceneStarted(const std::string& sceneFile) {
 
 void Renderer2D::pump(double budgetMs) {
     if (!pool_) return;
+    pool_->runHere(kInlineJobsPerPump);  // no workers: a few pictures between frames
     pool_->runPosted();
     pool_->take(ready_);
     Uint64 start = SDL_GetPerformanceCounter();
@@ -842,7 +849,7 @@ void Renderer2D::drawPictureItem(const DrawItem& d) const {
     Picture& p = pictureOf(d);
     q.ras = pictureTexture(p, needW, needH, d.ownTexture, !d.late);
     if (!q.ras.tex) {
-        if (d.late && !p.broken) return;  // shown once it is made
+        if (q.ras.coming) return;  // shown once it is made
         q.ras = placeholderRaster();
         q.tint = {1, 1, 1, 1};
         q.offset = {};
@@ -860,6 +867,7 @@ void Renderer2D::drawParticles(const DrawList& list, const DrawItem& d) const {
     // One raster for the whole system, at its largest particle.
     float biggest = d.largest * ppu_;
     Raster ras = pictureTexture(pic, biggest * aspectW, biggest * aspectH);
+    if (!ras.tex && ras.coming) return;
     if (!ras.tex) ras = placeholderRaster();
     for (std::size_t i = d.first; i < d.first + d.count && i < list.particles.size(); ++i) {
         const DrawParticle& p = list.particles[i];
@@ -1024,6 +1032,7 @@ void Renderer2D::drawTextItem(const DrawItem& d) const {
 void Renderer2D::draw(const DrawList& list) {
     ++frame_;
     drawCalls_ = 0;
+    madeHere_ = 0;
     pump();
     refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 

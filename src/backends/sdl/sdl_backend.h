@@ -28,7 +28,8 @@ namespace sprinkle {
 // belong to that renderer, so one Renderer2D serves one SDL_Renderer.
 //
 // Pictures: with a raster pool (the window's), SVGs are rasterised on worker
-// threads, ahead of need for the scenes announced by prepareScenes(), and what
+// threads (or, with zero workers, a few between frames and a few by a frame that
+// needs them), ahead of need for the scenes announced by prepareScenes(), and what
 // a new scene does not use is let go as it starts. Without one (offscreen PNGs)
 // every picture is rasterised on the spot, as it is first drawn. Either way a
 // disk cache, when set, saves rasterising what an earlier run made.
@@ -94,6 +95,7 @@ private:
         bool own = false;
         int page = -1;
         Color colour{1, 1, 1, 1};  // multiplies the tint: a flat picture is white times its colour
+        bool coming = false;       // no texture yet: asked for, drawn once it is there
     };
     struct Page {
         SDL_Texture* tex = nullptr;
@@ -176,6 +178,10 @@ private:
     mutable long onTheSpot_ = 0;
     mutable int drawCalls_ = 0;
     mutable long frame_ = 0;
+    // A pool without workers: pictures a frame made itself (a few at most), and
+    // the jobs each pump runs between frames.
+    mutable int madeHere_ = 0;
+    static constexpr int kMadeHerePerFrame = 3, kInlineJobsPerPump = 2;
     mutable std::size_t textureBytes_ = 0;
     mutable std::unordered_map<std::string, std::unique_ptr<Picture>, NameHash, std::equal_to<>> pictures_;
     mutable std::unordered_map<std::string, Picture*, NameHash, std::equal_to<>> byName_;

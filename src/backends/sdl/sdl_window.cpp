@@ -22,9 +22,7 @@ SdlWindow::SdlWindow(const std::string& rasterCacheFolder) : disk_(openRasterCac
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 4);
 #endif
-    // Rasterising is CPU work with little else to share: most cores, one left for the game.
-    int cores = int(std::thread::hardware_concurrency());
-    pool_ = std::make_unique<RasterPool>(std::clamp(cores - 1, 2, 8), disk_.get());
+    pool_ = std::make_unique<RasterPool>(rasterWorkers(int(std::thread::hardware_concurrency())), disk_.get());
 }
 
 SdlWindow::~SdlWindow() {
