@@ -16,6 +16,7 @@
 #include "backends/sdl/sdl_backend.h"
 #include "data/assets.h"
 #include "data/log.h"
+#include "engine/draw_list_builder.h"
 #include "engine/keyed_tween.h"
 #include "engine/scene_file.h"
 #include "engine/world.h"
@@ -80,10 +81,15 @@ void drawSprites(benchmark::State& state) {
     Offscreen off;
     Sprites scene(int(state.range(0)));
     Renderer2D r(off.sdl);
-    for (int i = 0; i < 3; ++i) r.draw(scene.world);  // pictures made, caches warm
+    DrawList list;
+    for (int i = 0; i < 3; ++i) {  // pictures made, caches warm
+        buildDrawList(scene.world, list);
+        r.draw(list);
+    }
     long before = heapAllocations();
     for (auto _ : state) {
-        r.draw(scene.world);
+        buildDrawList(scene.world, list);
+        r.draw(list);
         SDL_RenderFlush(off.sdl);
     }
     state.counters["allocs/frame"] = double(heapAllocations() - before) / double(state.iterations());
@@ -113,7 +119,9 @@ void sceneSwitch(benchmark::State& state, const char* scene, Cache mode) {
         World world{platform};
         loadSceneFile(world, file);
         world.step(1.f / 60);
-        r.draw(world);
+        DrawList list;
+        buildDrawList(world, list);
+        r.draw(list);
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,7 +142,9 @@ void sceneSwitch(benchmark::State& state, const char* scene, Cache mode) {
         state.ResumeTiming();
         loadSceneFile(*world, file);
         world->step(1.f / 60);
-        r->draw(*world);
+        DrawList list;
+        buildDrawList(*world, list);
+        r->draw(list);
         SDL_RenderFlush(off->sdl);
         state.PauseTiming();
         state.counters["waited"] = double(r->madeOnTheSpot());

@@ -25,6 +25,7 @@
 #include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
 #include "data/store.h"
+#include "engine/draw_list_builder.h"
 
 namespace sprinkle {
 
@@ -147,6 +148,12 @@ private:
     // The window makes the pictures of the scenes that may come next while this one plays.
     std::string sceneFile(int index) const;
     void announceScene(const std::string& file);
+    // The frame as the window draws it: the World, and the advert over it.
+    const DrawList& drawList();
+    void applyFocus();  // the window's focus, to the game's pause and the sound
+
+    DrawList drawList_;
+    bool focused_ = true;
 
     const RunOptions& opt_;
     std::unique_ptr<WindowBackend> window_;
@@ -200,8 +207,7 @@ void Session::announceScene(const std::string& file) {
 std::string Session::openPlatform() {
     if (!opt_.headless) {
         // Rasterised pictures kept between runs, in the user's cache folder.
-        setRasterCacheFolder(defaultRasterCacheFolder());
-        window_ = makeSdlWindow();
+        window_ = makeSdlWindow(defaultRasterCacheFolder());
         window_->prepareScenes({opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile});
         if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) {
             std::string why = window_->openError();
@@ -296,8 +302,12 @@ bool Session::timeToStop(RunResult& result) {
 int Session::framesDue() {
     if (!window_) return 1;
     World& world = game_->world();
-    window_->poll(events_, world);
-    if (window_->quitRequested()) return -1;
+    window_->poll(events_);
+    applyFocus();
+    if (window_->quitRequested()) {
+        if (!platform_->quitRequested) world.quit();  // the player closed the window
+        return -1;
+    }
     // A replay (or the autoplay player) alone drives the game: the mouse looks on.
     if (replay_ || autoplay_) events_.clear();
     double now = window_->now();
@@ -332,6 +342,28 @@ void Session::stepFrame() {
         announceScene(sceneFile(world.sceneIndex));
     }
     while (nextShot_ < shots_.size() && world.time() >= shots_[nextShot_].first - 1e-9) takeShot(shots_[nextShot_++].second);
+}
+
+const DrawList& Session::drawList() {
+    buildDrawList(game_->world(), drawList_);
+    if (adSdk_) adSdk_->appendOverlay(drawList_);
+    return drawList_;
+}
+
+void Session::applyFocus() {
+    World& world = game_->world();
+    auto pause = [&](bool on) {
+        focused_ = !on;
+        world.paused = on;
+        world.platform().pauseAudio(on);
+    };
+    if (window_->takeFocusLost()) {
+        if (focused_) pause(true);
+        // The release may never come: let go now, so what was dragged goes back
+        // home when the game is back and the next touch counts.
+        world.letGo();
+    }
+    if (window_->focused() && !focused_) pause(false);
 }
 
 void Session::routeToAd() {
@@ -371,7 +403,7 @@ bool Session::frame(RunResult& result) {
             window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
             return true;
         }
-        window_->render(game_->world());
+        window_->render(drawList());
         drawn_ = true;
     }
     // Headless, a stepped frame counts as shown: the figures keep their shape.
@@ -381,8 +413,7 @@ bool Session::frame(RunResult& result) {
 }
 
 void Session::takeShot(const std::string& png) {
-    World& world = game_->world();
-    bool done = window_ ? window_->screenshot(world, png) : renderOffscreenPng(world, png);
+    bool done = window_ ? window_->screenshot(drawList(), png) : renderOffscreenPng(drawList(), png);
     if (!done) fault("could not write the screenshot " + png);
     else note("screenshot " + png);
 }
@@ -392,8 +423,7 @@ void Session::finish(RunResult& result) {
     std::vector<std::string> unwritten;
     if (!opt_.screenshot.empty()) {
         errno = 0;
-        World& world = game_->world();
-        if (!(window_ ? window_->screenshot(world, opt_.screenshot) : renderOffscreenPng(world, opt_.screenshot)))
+        if (!(window_ ? window_->screenshot(drawList(), opt_.screenshot) : renderOffscreenPng(drawList(), opt_.screenshot)))
             unwritten.push_back("cannot write the screenshot " + opt_.screenshot + (errno ? ": " + std::string(std::strerror(errno)) : ""));
     }
     result.frames = game_->world().frame();

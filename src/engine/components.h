@@ -7,6 +7,7 @@
 #include "base/math.h"
 #include "data/assets.h"
 #include "engine/object.h"
+#include "platform/draw_list.h"
 
 #define SPRINKLE_CLONEABLE(T) \
     std::unique_ptr<Component> clone() const override { auto c = std::make_unique<T>(*this); return c; }
@@ -39,10 +40,8 @@ public:
     Vec2 natural{1, 1};
     Vec2 drawnSize() const;  // before object scale
     void setPicture(const std::string& name);  // keeps the collection
-    // The renderer's note of where it keeps this picture, so drawing needs no
-    // lookup by name; it checks the names before trusting it.
-    mutable const void* resolved = nullptr;
-    mutable unsigned resolvedBy = 0;
+    // The window's note of where it keeps this picture (see PictureSlot).
+    PictureSlot drawn;
 };
 
 class TextMesh : public Component {

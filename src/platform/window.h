@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/platform.h"
 #include "platform/input.h"
 
 namespace sprinkle {
-
-class World;
 
 class WindowBackend {
 public:
@@ -19,13 +18,17 @@ public:
     virtual bool open(int w, int h, bool fullscreen) = 0;
     // Why open() failed, and what the user can do about it.
     virtual std::string openError() const { return {}; }
-    // Input since the last call, in view units; quitting and focus are handled here.
-    virtual void poll(std::vector<InputEvent>& out, World& world) = 0;
-    virtual void render(World& world) = 0;
-    virtual bool screenshot(World& world, const std::string& png) = 0;
+    // Input since the last call, in view units (of the view last drawn). Quitting
+    // and focus are noted for the caller: quitRequested(), focused().
+    virtual void poll(std::vector<InputEvent>& out) = 0;
+    virtual void render(const DrawList& frame) = 0;
+    virtual bool screenshot(const DrawList& frame, const std::string& png) = 0;
     virtual bool quitRequested() const = 0;
-    // False while the window is in the background (advertising timers wait then).
+    // False while the window is in the background: the caller pauses the game and its sound.
     virtual bool focused() const { return true; }
+    // True once after the window lost focus, though it may be back by now: what
+    // was held is let go.
+    virtual bool takeFocusLost() { return false; }
     // Seconds since some start, for the frame clock.
     virtual double now() const = 0;
     virtual void sleep(double seconds) = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -201,6 +202,48 @@ TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     ad->show();
     ad->destroy();
     EXPECT_EQ(SimulatedAdSdk::active(), nullptr);
+}
+
+// The overlay is each SDK's own: two in one process draw what each shows, with
+// its own countdown, over the whole output and never holding up the frame.
+TEST_F(SimSdk, EachSdkDrawsItsOwnOverlayIntoTheFrame) {
+    SimulatedAdSdk::Options o;
+    o.rewardSeconds = 3;
+    SimulatedAdSdk quiet(adHostFor(world));
+    SimulatedAdSdk sdk(adHostFor(world), o);
+    auto ad = sdk.createRewarded("r");
+    ad->load({});
+    pumpFor(sdk, 1.1f);
+    ad->show();
+    pumpFor(sdk, 1.05f);
+
+    DrawList none;
+    quiet.appendOverlay(none);
+    EXPECT_TRUE(none.items.empty());
+
+    DrawList list;
+    list.items.emplace_back();  // the scene's own, left as it is
+    sdk.appendOverlay(list);
+    ASSERT_GT(list.items.size(), 2u);
+    const DrawItem& dim = list.items[1];
+    EXPECT_EQ(dim.kind, DrawItem::Kind::Rect);
+    EXPECT_TRUE(dim.spanX && dim.spanY);
+    std::vector<std::string> texts;
+    bool barFill = false;
+    for (std::size_t i = 1; i < list.items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        EXPECT_FALSE(d.clipToView);
+        if (d.kind == DrawItem::Kind::Picture) {
+            EXPECT_TRUE(d.late) << d.name;
+        }
+        if (d.kind == DrawItem::Kind::Text) texts.emplace_back(d.text);
+        if (d.name == "bar_fill") {
+            barFill = true;
+            EXPECT_NEAR(d.size.x, 4.76f / 3, 0.1f);  // a third of the way, by this SDK's length
+        }
+    }
+    EXPECT_TRUE(barFill);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "2"), texts.end());  // seconds left, kept by the list
 }
 
 // ---------------------------------------------------------------- the program

@@ -92,5 +92,45 @@ TEST_F(RasterPoolTest, AMissingFileIsAFailedJobNotAHang) {
     EXPECT_EQ(r.error, "missing");
 }
 
+// Zero workers: nothing is made until the caller runs it, a bounded number at a
+// time and the most urgent first; a wait makes what it waits for on the spot.
+TEST_F(RasterPoolTest, WithoutWorkersTheCallerMakesEachPictureABoundedNumberAtATime) {
+    RasterPool pool(0, nullptr);
+    EXPECT_EQ(pool.workers(), 0);
+    PictureInfo next = inspectPicture(Assets::get().picturePath("ui", "next").string(), nullptr);
+    PictureInfo glow = inspectPicture(Assets::get().picturePath("ui", "glow").string(), nullptr);
+    ASSERT_TRUE(next.ok && glow.ok);
+    bool ran = false;
+    pool.run([&] { ran = true; });
+    pool.rasterise(next, 40, 20, false, false);
+    pool.rasterise(glow, 30, 30, false, true);  // urgent: ahead of the task
+    std::vector<RasterPool::Result> out;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    pool.take(out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(pool.queued(), 3u);
+
+    EXPECT_EQ(pool.runHere(1), 1);
+    pool.take(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].path, glow.path);
+    EXPECT_TRUE(out[0].ok) << out[0].error;
+    EXPECT_FALSE(ran);
+
+    RasterPool::Result r = pool.wait(next.path, 40, 20);  // behind the task: made now all the same
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.w, 40);
+    EXPECT_GT(r.pixels.size(), 0u);
+    EXPECT_EQ(pool.runHere(5), 1);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(pool.queued(), 0u);
+    EXPECT_TRUE(pool.wait("/no/such/picture.svg", 10, 10).unknown);
+
+    RasterPool threaded(2, nullptr);
+    threaded.rasterise(next, 40, 20, false, true);
+    EXPECT_EQ(threaded.runHere(5), 0);  // workers of its own: the caller makes nothing
+    EXPECT_TRUE(threaded.wait(next.path, 40, 20).ok);
+}
+
 }  // namespace
 }  // namespace sprinkle

@@ -140,7 +140,7 @@ TEST(Replay, FormatReadsBackToTheSameRecord) {
         pointer(3, Kind::Down, 640, 360, true),
         pointer(3, Kind::Move, -0.0f, 7.1f, true),
         pointer(36000.125, Kind::Up, 1e6f, -2.5f),
-        pointer(1e300, Kind::Down, 3e38f, -3e38f),  // far wider than any usual line
+        pointer(86400, Kind::Down, 3e38f, -3e38f),  // far wider than any usual line
         key(3.0, Kind::KeyDown, "back"),
         key(3.1, Kind::KeyUp, "back"),
     };

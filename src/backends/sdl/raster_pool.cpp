@@ -1,5 +1,7 @@
 #include "backends/sdl/raster_pool.h"
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -147,8 +149,23 @@ PictureInfo inspectPicture(const std::string& path, const RasterDiskCache* disk)
     return info;
 }
 
+int rasterWorkers(int cores) {
+    // A host without threads (a browser build) makes its pictures between frames.
+    if (const char* v = std::getenv("SPRINKLE_RASTER_WORKERS"); v && *v) {
+        char* end = nullptr;
+        long n = std::strtol(v, &end, 10);
+        if (end && *end == 0 && n >= 0) return int(std::min(n, 16L));
+    }
+#ifdef SPRINKLE_RASTER_INLINE
+    return 0;
+#else
+    // Rasterising is CPU work with little else to share: most cores, one left for the game.
+    return std::clamp(cores - 1, 2, 8);
+#endif
+}
+
 RasterPool::RasterPool(int threads, RasterDiskCache* disk) : disk_(disk) {
-    for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { work(); });
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
 
 RasterPool::~RasterPool() {
@@ -236,6 +253,7 @@ RasterPool::Result RasterPool::wait(const std::string& path, int w, int h) {
                 finished_.erase(it);
                 return r;
             }
+
         bool known = false;
         for (auto& j : queue_) known |= !j->task && !j->onDiskOnly && j->path == path && j->w == w && j->h == h;
         for (auto& j : running_) known |= !j->task && !j->onDiskOnly && j->path == path && j->w == w && j->h == h;
@@ -247,6 +265,11 @@ RasterPool::Result RasterPool::wait(const std::string& path, int w, int h) {
             r.unknown = true;
             r.error = "not asked for";
             return r;
+        }
+        // No workers: the job waited for is at the front (see above), made here.
+        if (threads_.empty() && !queue_.empty()) {
+            runFront(lock);
+            continue;
         }
         done_.wait(lock);
     }
@@ -318,11 +341,28 @@ RasterPool::Result RasterPool::runJob(const Job& job, bool onDiskOnly) {
     return r;
 }
 
+int RasterPool::runHere(int maxJobs) {
+    if (!threads_.empty()) return 0;
+    std::unique_lock lock(m_);
+    int n = 0;
+    while (n < maxJobs && !queue_.empty()) {
+        runFront(lock);
+        ++n;
+    }
+    return n;
+}
+
 void RasterPool::work() {
     std::unique_lock lock(m_);
     for (;;) {
         wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (stop_) return;
+        runFront(lock);
+    }
+}
+
+void RasterPool::runFront(std::unique_lock<std::mutex>& lock) {
+    {
         auto job = queue_.front();
         queue_.pop_front();
         running_.push_back(job);

@@ -40,6 +40,13 @@ bool flatColourOf(const std::string& svg, float w, float h, Color& out);
 // Pixels of an SVG at exactly w x h, on the calling thread.
 bool rasteriseSvg(const std::string& svg, int w, int h, RasterPixels& out, std::string& error);
 
+// How many workers a window's pool gets: SPRINKLE_RASTER_WORKERS from the
+// environment when set (0: none), else none in a build with
+// SPRINKLE_RASTER_INLINE, else most of `cores`.
+int rasterWorkers(int cores);
+
+// With zero workers nothing runs by itself: runHere() makes a bounded number of
+// pictures between frames, and wait() makes the one waited for on the spot.
 class RasterPool {
 public:
     struct Result {
@@ -59,6 +66,7 @@ public:
     RasterPool& operator=(const RasterPool&) = delete;
 
     RasterDiskCache* disk() const { return disk_; }
+    int workers() const { return int(threads_.size()); }
 
     // A picture at w x h; `svg` may be null (the worker reads the file). A request
     // like one still waiting or running joins it. `onDiskOnly`: made and kept in
@@ -80,6 +88,9 @@ public:
     void runPosted();
 
     std::size_t queued() const;
+    // Zero workers: runs up to `maxJobs` waiting jobs (rasters or tasks) on the
+    // calling thread, the most urgent first, and says how many. With workers: none.
+    int runHere(int maxJobs);
 
 private:
     struct Job {
@@ -92,6 +103,7 @@ private:
         std::function<void()> task;  // instead of a raster
     };
     void work();
+    void runFront(std::unique_lock<std::mutex>& lock);  // the job at the front, with `lock` held on entry and exit
     Result runJob(const Job& job, bool onDiskOnly);
 
     RasterDiskCache* disk_;

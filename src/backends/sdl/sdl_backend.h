@@ -1,6 +1,7 @@
 #pragma once
-// The SDL side of the engine: drawing a World, the window with its input, and
-// sound. Only src/platform sees these types; the game talks to World and Platform.
+// The desktop's SDL backend: drawing a draw list, the window with its input, and
+// sound. Only src/backends sees these types; the game talks to WindowBackend and
+// Platform (src/platform) through sdl_entry.h.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
@@ -15,30 +16,38 @@
 
 #include "backends/sdl/mix_limiter.h"
 
+#include "platform/draw_list.h"
+#include "platform/input.h"
 #include "platform/platform.h"
+#include "backends/sdl/picture_store.h"
 #include "backends/sdl/raster_pool.h"
-#include "data/scene_pictures.h"
-#include "engine/world.h"
+#include "backends/sdl/text_cache.h"
 
 namespace sprinkle {
 
-// Draws a World onto any SDL_Renderer (window or software surface). Textures
-// belong to that renderer, so one Renderer2D serves one SDL_Renderer.
+// Draws a draw list onto any SDL_Renderer (window or software surface). Textures
+// belong to that renderer, so one Renderer2D serves one SDL_Renderer. It is
+// three parts: the picture store (rasters, their jobs, the disk cache, atlas
+// pages, spares, forecasts), the text cache (fonts, text textures), and the
+// drawing here (letterbox, quads, batching).
 //
 // Pictures: with a raster pool (the window's), SVGs are rasterised on worker
-// threads, ahead of need for the scenes announced by prepareScenes(), and what
-// a new scene does not use is let go as it starts. Without one (offscreen PNGs)
-// every picture is rasterised on the spot, as it is first drawn. Either way a
-// disk cache, when set, saves rasterising what an earlier run made.
+// threads (or, with zero workers, a few between frames and a few by a frame that
+// needs them), ahead of need for the scenes announced by prepareScenes(), and
+// what a new scene does not use is let go as it starts. Without one (offscreen
+// PNGs) every picture is rasterised on the spot, as it is first drawn. Either
+// way a disk cache, when there is one, saves rasterising what an earlier run made.
 class Renderer2D {
 public:
-    explicit Renderer2D(SDL_Renderer* renderer, RasterPool* pool = nullptr);
+    using Forecast = PictureStore::Forecast;
+    // `disk`: the disk cache when there is no pool (a pool brings its own).
+    explicit Renderer2D(SDL_Renderer* renderer, RasterPool* pool = nullptr, RasterDiskCache* disk = nullptr);
     ~Renderer2D();
     Renderer2D(const Renderer2D&) = delete;
     Renderer2D& operator=(const Renderer2D&) = delete;
 
-    // Clears, draws the scene letterboxed into the output, then the overlay. No present.
-    void draw(World& world);
+    // Clears and draws the list letterboxed into the output. No present.
+    void draw(const DrawList& list);
 
     // The letterbox of the current output (or render target): pixels per world unit and
     // the view rectangle in output pixels. Refreshed by draw() and by refreshLayout().
@@ -49,79 +58,44 @@ public:
     Vec2 viewFromPixel(float x, float y) const;
     SDL_FPoint pixelFromView(Vec2 view) const;
 
-    // Drawn above the scene, clip rectangle cleared (a test advertisement, for one).
-    std::function<void(SDL_Renderer*, const Renderer2D&)> overlay;
-
-    // Helpers for overlays, in view units.
-    void drawPicture(std::string_view collection, std::string_view picture, Vec2 viewCentre, Vec2 size,
-                     Color tint = {}) const;
-    void drawText(std::string_view text, Vec2 viewAnchor, float letterHeight, Color color,
-                  TextMesh::Align align = TextMesh::Align::Center, Color outline = {0, 0, 0, 0},
-                  float outlineWidth = 0) const;
-
     // Scene files that may come next: their pictures are made ahead, off this thread.
-    void prepareScenes(const std::vector<std::string>& sceneFiles);
+    void prepareScenes(const std::vector<std::string>& sceneFiles) { store_.prepareScenes(sceneFiles, outW_, outH_); }
     // A new scene is on: pictures its forecast does not name go at once, and after
     // its first frame whatever neither it nor the prepared scenes use.
-    void sceneStarted(const std::string& sceneFile);
+    void sceneStarted(const std::string& sceneFile) { store_.sceneStarted(sceneFile, frame_); }
     // Screenshots wait for every picture; the window's frames let an overlay's come late.
-    void setPatient(bool on) { patient_ = on; }
+    void setPatient(bool on) { store_.setPatient(on); }
     // Takes pictures the workers have finished (at most `budgetMs` of uploads) and
     // lets go of what the scene no longer needs. draw() calls it.
     void pump(double budgetMs = 3);
     // What a scene file will show, at what pixel sizes (made on a worker thread).
-    struct Forecast;
-    static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk);
-    static std::shared_ptr<const Forecast> forecast(std::string name, const std::vector<PictureUse>& uses, float ppu,
-                                                    const RasterDiskCache* disk);
+    static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk) {
+        return PictureStore::forecast(sceneFile, ppu, disk);
+    }
     // Asks for every raster of a forecast that is not there yet.
-    static void askFor(RasterPool& pool, const Forecast& f);
-    void adoptForecast(const std::shared_ptr<const Forecast>& f);
+    static void askFor(RasterPool& pool, const Forecast& f) { PictureStore::askFor(pool, f); }
+    void adoptForecast(const std::shared_ptr<const Forecast>& f) { store_.adoptForecast(f); }
     // Forecasts asked for before this renderer existed (the window's first scene).
-    void awaitForecasts(const std::vector<std::string>& sceneFiles);
+    void awaitForecasts(const std::vector<std::string>& sceneFiles) { store_.awaitForecasts(sceneFiles); }
 
     SDL_Renderer* sdl() const { return r_; }
     // Counters for checks and the frame-time probe; batching joins quads that share a texture.
     bool batching() const { return batching_; }
-    void setBatching(bool on) { flush(); batching_ = on; }
-    long rasterised() const { return rasterised_; }
+    void setBatching(bool on) {
+        flush();
+        batching_ = on;
+        store_.setAtlas(on);
+    }
+    long rasterised() const { return store_.rasterised(); }
     // Pictures a frame needed that nothing had asked for ahead: each one waited for, a stall.
-    long madeOnTheSpot() const { return onTheSpot_; }
+    long madeOnTheSpot() const { return store_.madeOnTheSpot(); }
     int drawCalls() const { return drawCalls_; }
-    std::size_t textureBytes() const { return textureBytes_; }
-    std::size_t picturesResident() const;
+    std::size_t textureBytes() const { return store_.textureBytes(); }
+    std::size_t picturesResident() const { return store_.picturesResident(); }
     static constexpr SDL_Color kBars{0x2b, 0x1d, 0x26, 0xff};
 
 private:
-    // A rasterised picture: a texture of its own, or a cell of a shared atlas page.
-    struct Raster {
-        SDL_Texture* tex = nullptr;
-        SDL_Rect area{};
-        float texW = 1, texH = 1;
-        bool own = false;
-        int page = -1;
-        Color colour{1, 1, 1, 1};  // multiplies the tint: a flat picture is white times its colour
-    };
-    struct Page {
-        SDL_Texture* tex = nullptr;
-        int x = 0, y = 0, shelf = 0;
-        long live = 0;  // pixels of cells still in use
-    };
-    struct Picture;
-    struct TextKey {
-        std::string text;
-        int px, outlinePx, align;
-        Uint32 fill, outline;
-        bool operator==(const TextKey&) const = default;
-    };
-    struct TextKeyHash {
-        size_t operator()(const TextKey& k) const;
-    };
-    struct TextTex {
-        SDL_Texture* tex = nullptr;
-        int w = 0, h = 0, pad = 0;
-        long lastUsed = 0;
-    };
+    using Raster = PictureStore::Raster;
     struct Quad {
         Raster ras;
         SDL_FPoint centre;   // output pixels
@@ -133,84 +107,27 @@ private:
         Vec2 repeat{1, 1};   // tiles across and up
         Vec2 offset{};       // texture shift in picture sizes (wraps)
     };
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
 
-    Picture& pictureAt(const std::string& path) const;
-    Picture& pictureNamed(std::string_view collection, std::string_view name) const;
-    Picture& spritePicture(const Sprite& s) const;
-    bool load(Picture& p) const;
-    // The texture for a picture shown `needW` x `needH` output pixels; nullptr = broken.
-    // `mayWait` false: nothing yet is drawn as nothing, and asked for (overlays).
-    Raster pictureTexture(Picture& p, float needW, float needH, bool solo = false, bool mayWait = true) const;
-    void pixelSize(const Picture& p, int side, int& w, int& h) const;
-    Raster makeNow(Picture& p, int side, int minSide, bool solo) const;
-    void ask(Picture& p, int side, int lo, int hi, bool solo) const;
-    // Cached under `side`, the long side asked for (the rasteriser may come out a pixel short).
-    void upload(Picture& p, RasterPixels& px, int side, bool solo, bool shared) const;
-    void adopt(RasterPool::Result& r, bool wantSolo, bool wantShared) const;
-    void spriteNeed(World& world, const Object& o, const Sprite& s, Quad& q, float& needW, float& needH, bool& solo) const;
-    Raster place(const RasterPixels& px) const;  // into an atlas page; tex null when it does not fit
-    void release(Raster& r) const;
-    void dropSpare(const Raster& r) const;  // destroyed, and out of both byte counts
-    void releasePicture(Picture& p) const;
-    void releaseUnused();
-    Raster whiteRaster() const;
-    Raster placeholderRaster() const { return {placeholder_, {0, 0, 4, 4}, 4, 4, false}; }
     void drawQuad(const Quad& q) const;
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
-    void drawSprite(World& world, const Object& o, const Sprite& s) const;
-    void drawTextMesh(const Object& o, const TextMesh& t) const;
-    void drawParticles(World& world, const Object& o, const ParticleSystem& ps) const;
+    void drawPictureItem(const DrawItem& d) const;
+    void drawTextItem(const DrawItem& d) const;
+    void drawParticles(const DrawList& list, const DrawItem& d) const;
+    void drawRect(const DrawItem& d) const;
     void drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                    Color color, TextMesh::Align align, Color outline, float outlinePx) const;
-    const TextTex* textTexture(const TextKey& key) const;
-    TTF_Font* font(int px, int outlinePx) const;
-    SDL_FPoint toPixel(Vec3 world) const;
-    void trimTextCache() const;
+                    Color color, TextAlign align, Color outline, float outlinePx) const;
 
     SDL_Renderer* r_;
-    RasterPool* pool_;
-    RasterDiskCache* disk_;
-    unsigned id_;
+    PictureStore store_;
+    TextCache text_;
     float ppu_ = 72;
     SDL_FRect view_{0, 0, 1280, 720};
     int outW_ = 1280, outH_ = 720;
-    Vec3 cam_{};
-    mutable long rasterised_ = 0;
-    mutable long onTheSpot_ = 0;
+    long frame_ = 0;
     mutable int drawCalls_ = 0;
-    mutable long frame_ = 0;
-    mutable std::size_t textureBytes_ = 0;
-    mutable std::unordered_map<std::string, std::unique_ptr<Picture>, NameHash, std::equal_to<>> pictures_;
-    mutable std::unordered_map<std::string, Picture*, NameHash, std::equal_to<>> byName_;
-    mutable std::vector<RasterPool::Result> ready_;  // finished, not yet uploaded
-    std::vector<std::shared_ptr<const Forecast>> forecasts_;
-    std::vector<std::string> prepared_;      // the scenes that may come next
-    std::vector<std::string> asked_;         // forecasts on their way
-    bool patient_ = false;
-    // Large textures let go at a scene switch, kept for the new scene's pictures of
-    // the same size until its first frame is drawn.
-    mutable std::vector<Raster> spare_;
-    mutable std::size_t spareBytes_ = 0;
-    mutable bool keepSpares_ = false;
-    static constexpr std::size_t kSpareBytes = 24u << 20;
-    std::string scene_;
-    long sceneFrame_ = -1;                   // the frame the scene started on; -1: nothing to let go
-    mutable std::unordered_map<TextKey, TextTex, TextKeyHash> texts_;
-    mutable TextKey textKey_;                // reused: no allocation per text per frame
-    mutable std::map<std::pair<int, int>, TTF_Font*> fonts_;
-    mutable std::map<std::pair<int, int>, long> fontUsed_;  // the frame each was last asked for
-    mutable std::vector<Page> pages_;
-    mutable int openPage_ = -1;
-    mutable std::string fontPath_;
-    mutable bool fontLooked_ = false;
-    SDL_Texture* placeholder_ = nullptr;
-    mutable SDL_Texture* white_ = nullptr;   // flat pictures: white times their colour
     bool batching_ = false;
+    // The batch being gathered: quads in a row on one texture.
     mutable SDL_Texture* batchTex_ = nullptr;
     mutable std::vector<SDL_Vertex> verts_;
     mutable std::vector<int> indices_;
@@ -264,7 +181,8 @@ private:
 // The window, its renderer and the input that comes through it.
 class SdlWindow {
 public:
-    SdlWindow();
+    // Pictures made in earlier runs are kept in `rasterCacheFolder` (empty: nowhere).
+    explicit SdlWindow(const std::string& rasterCacheFolder = {});
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
@@ -273,13 +191,15 @@ public:
     bool open(int w = 1280, int h = 720, bool fullscreen = false);
     const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
-    void poll(std::vector<InputEvent>& out, World& world);
-    void render(World& world);
-    // The current frame drawn at 1280 x 720 into a PNG.
-    bool screenshot(World& world, const std::string& png);
+    void poll(std::vector<InputEvent>& out);
+    void render(const DrawList& list);
+    // The frame drawn at 1280 x 720 into a PNG.
+    bool screenshot(const DrawList& list, const std::string& png);
 
     bool quitRequested() const { return quit_; }
     bool focused() const { return focused_; }
+    // True once after focus was lost, though it may be back by now (the game lets go).
+    bool takeFocusLost() { bool r = focusLost_; focusLost_ = false; return r; }
     // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
     bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
     void toggleFullscreen();
@@ -297,7 +217,8 @@ public:
     Vec2 viewFromWindow(float x, float y);
 
 private:
-    void setFocus(bool on, World& world);
+    void setFocus(bool on);
+    std::unique_ptr<RasterDiskCache> disk_;
     std::unique_ptr<RasterPool> pool_;
     std::vector<std::string> early_;  // scenes asked for before the window was open
     std::string error_;
@@ -308,18 +229,18 @@ private:
     bool accelerated_ = false;
     bool quit_ = false;
     bool focused_ = true;
+    bool focusLost_ = false;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     float halfHeight_ = 5;
 };
 
-// Advertising: lets a renderer draw what the simulated ad SDK shows (ad_overlay.cpp).
-void installAdOverlay(Renderer2D& renderer);
-// The disk cache renderers without a pool of their own use (set by the game at start).
-RasterDiskCache* sharedRasterCache();
+// The cache of rasterised pictures in `folder` for this SDL_image (empty folder: none).
+std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
 
-// Draws the World into a PNG with the software renderer; needs no video driver.
-bool renderOffscreen(World& world, const std::string& png, int w = 1280, int h = 720);
+// Draws a list into a PNG with the software renderer; needs no video driver.
+bool renderOffscreen(const DrawList& list, const std::string& png, int w = 1280, int h = 720,
+                     RasterDiskCache* disk = nullptr);
 
 }  // namespace sprinkle

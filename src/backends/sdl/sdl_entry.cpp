@@ -16,11 +16,13 @@ public:
         return true;
     }
     std::string openError() const override { return window_.error(); }
-    void poll(std::vector<InputEvent>& out, World& world) override { window_.poll(out, world); }
-    void render(World& world) override { window_.render(world); }
-    bool screenshot(World& world, const std::string& png) override { return window_.screenshot(world, png); }
+    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {}
+    void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
+    void render(const DrawList& list) override { window_.render(list); }
+    bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
+    bool takeFocusLost() override { return window_.takeFocusLost(); }
     bool takeRedraw() override { return window_.takeRedraw(); }
     void prepareScenes(const std::vector<std::string>& sceneFiles) override { window_.prepareScenes(sceneFiles); }
     void sceneStarted(const std::string& sceneFile) override { window_.sceneStarted(sceneFile); }
@@ -36,9 +38,58 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<WindowBackend> makeSdlWindow() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<WindowBackend> makeSdlWindow(const std::string& rasterCacheFolder) {
+    return std::make_unique<SdlBackend>(rasterCacheFolder);
+}
 
-bool renderOffscreenPng(World& world, const std::string& png, int w, int h) { return renderOffscreen(world, png, w, h); }
+bool renderOffscreenPng(const DrawList& list, const std::string& png, int w, int h) { return renderOffscreen(list, png, w, h); }
+
+struct OffscreenFrames::Parts {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<RasterPool> pool;
+    std::unique_ptr<Renderer2D> r2d;
+};
+
+OffscreenFrames::OffscreenFrames(int workers, int w, int h) : parts_(std::make_unique<Parts>()) {
+    parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    parts_->sdl = parts_->surface ? SDL_CreateSoftwareRenderer(parts_->surface) : nullptr;
+    parts_->pool = std::make_unique<RasterPool>(workers, nullptr);
+    if (parts_->sdl) parts_->r2d = std::make_unique<Renderer2D>(parts_->sdl, parts_->pool.get());
+}
+
+OffscreenFrames::~OffscreenFrames() {
+    parts_->pool.reset();
+    parts_->r2d.reset();
+    if (parts_->sdl) SDL_DestroyRenderer(parts_->sdl);
+    if (parts_->surface) SDL_FreeSurface(parts_->surface);
+}
+
+void OffscreenFrames::prepareScenes(const std::vector<std::string>& files) {
+    if (parts_->r2d) parts_->r2d->prepareScenes(files);
+}
+void OffscreenFrames::sceneStarted(const std::string& file) {
+    if (parts_->r2d) parts_->r2d->sceneStarted(file);
+}
+void OffscreenFrames::draw(const DrawList& list) {
+    if (!parts_->r2d) return;
+    parts_->r2d->draw(list);
+    SDL_RenderFlush(parts_->sdl);
+}
+std::vector<std::uint32_t> OffscreenFrames::pixels() const {
+    std::vector<std::uint32_t> out;
+    SDL_Surface* s = parts_->surface;
+    if (!s) return out;
+    out.reserve(std::size_t(s->w) * std::size_t(s->h));
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        out.insert(out.end(), row, row + s->w);
+    }
+    return out;
+}
+long OffscreenFrames::picturesMade() const { return parts_->r2d ? parts_->r2d->rasterised() : 0; }
+long OffscreenFrames::madeOnTheSpot() const { return parts_->r2d ? parts_->r2d->madeOnTheSpot() : 0; }
+std::size_t OffscreenFrames::jobsWaiting() const { return parts_->pool->queued(); }
 
 }  // namespace sprinkle
 

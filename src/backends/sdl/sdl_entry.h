@@ -3,18 +3,39 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
 namespace sprinkle {
 
-class World;
+// The window; pictures made in earlier runs are kept in `rasterCacheFolder` (empty: nowhere).
+std::unique_ptr<WindowBackend> makeSdlWindow(const std::string& rasterCacheFolder = {});
+// For the headless run: draws a frame into a PNG with no window or video driver.
+bool renderOffscreenPng(const DrawList& list, const std::string& png, int w = 1280, int h = 720);
+// Frames drawn one after another into memory by the software renderer, with a
+// picture pool of `workers` threads as a window has (0: pictures made on this
+// thread, a few a frame): for checks of what a window's frames show.
+class OffscreenFrames {
+public:
+    explicit OffscreenFrames(int workers, int w = 1280, int h = 720);
+    ~OffscreenFrames();
+    OffscreenFrames(const OffscreenFrames&) = delete;
+    OffscreenFrames& operator=(const OffscreenFrames&) = delete;
+    void prepareScenes(const std::vector<std::string>& sceneFiles);
+    void sceneStarted(const std::string& sceneFile);
+    void draw(const DrawList& list);
+    // Each frame's pixels, 0xAARRGGBB row by row.
+    std::vector<std::uint32_t> pixels() const;
+    long picturesMade() const;      // rasters turned into textures so far
+    long madeOnTheSpot() const;     // of them, asked for by a frame that needed them
+    std::size_t jobsWaiting() const;
 
-std::unique_ptr<WindowBackend> makeSdlWindow();
-// For the headless run: draws the world into a PNG with no window or video driver.
-bool renderOffscreenPng(World& world, const std::string& png, int w = 1280, int h = 720);
-// Rasterised pictures kept between runs in `folder` (empty: none), at most `limitBytes`.
-void setRasterCacheFolder(const std::string& folder, std::uintmax_t limitBytes = 96u << 20);
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
 // $XDG_CACHE_HOME/sprinkle-lane/rasters (else ~/.cache/...); empty when there is no home.
 std::string defaultRasterCacheFolder();
 // A line the user must see though the game started from a menu: a message box where there is a desktop.

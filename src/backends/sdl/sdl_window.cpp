@@ -13,7 +13,7 @@
 
 namespace sprinkle {
 
-SdlWindow::SdlWindow() {
+SdlWindow::SdlWindow(const std::string& rasterCacheFolder) : disk_(openRasterCache(rasterCacheFolder)) {
 #ifdef __GLIBC__
     // Rasters and textures are megabytes each and come and go with every scene:
     // always mapped on their own, so letting one go gives it back to the system
@@ -22,9 +22,7 @@ SdlWindow::SdlWindow() {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 4);
 #endif
-    // Rasterising is CPU work with little else to share: most cores, one left for the game.
-    int cores = int(std::thread::hardware_concurrency());
-    pool_ = std::make_unique<RasterPool>(std::clamp(cores - 1, 2, 8), sharedRasterCache());
+    pool_ = std::make_unique<RasterPool>(rasterWorkers(int(std::thread::hardware_concurrency())), disk_.get());
 }
 
 SdlWindow::~SdlWindow() {
@@ -124,7 +122,6 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
     r2d_ = std::make_unique<Renderer2D>(ren_, pool_.get());
     r2d_->awaitForecasts(early_);
-    installAdOverlay(*r2d_);  // advertising: test ads drawn over the game
     IMG_Init(IMG_INIT_PNG);
     return true;
 }
@@ -145,22 +142,17 @@ Vec2 SdlWindow::viewFromWindow(float x, float y) {
     return r2d_->viewFromPixel(x * float(ow) / float(std::max(ww, 1)), y * float(oh) / float(std::max(wh, 1)));
 }
 
-void SdlWindow::setFocus(bool on, World& world) {
+void SdlWindow::setFocus(bool on) {
     if (on == focused_) return;
     focused_ = on;
-    world.paused = !on;
-    world.platform().pauseAudio(!on);
     if (!on) {
-        // The release may never come: let go now, so what was dragged goes back
-        // home when the game is back and the next touch counts.
+        // The release may never come: let go now, so the next touch counts.
         mouseHeld_ = fingerHeld_ = false;
-        world.letGo();
+        focusLost_ = true;
     }
 }
 
-void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
-    if (Object* c = world.camera())
-        if (auto* cam = c->get<Camera>(); cam && cam->halfHeight > 0) halfHeight_ = cam->halfHeight;
+void SdlWindow::poll(std::vector<InputEvent>& out) {
     auto push = [&](InputEvent::Kind k, Vec2 v) { out.push_back({k, v}); };
     auto fingerView = [&](float nx, float ny) {
         int ww = 1, wh = 1;
@@ -169,25 +161,21 @@ void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
     };
     // Closing the window (or Ctrl+C, or the session ending) is the player leaving,
     // told once though SDL sends both a close and a quit for the last window.
-    auto leave = [&] {
-        if (quit_) return;
-        quit_ = true;
-        world.quit();
-    };
+    auto leave = [&] { quit_ = true; };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: leave(); break;
-            case SDL_APP_WILLENTERBACKGROUND: setFocus(false, world); break;
-            case SDL_APP_DIDENTERFOREGROUND: setFocus(true, world); break;
+            case SDL_APP_WILLENTERBACKGROUND: setFocus(false); break;
+            case SDL_APP_DIDENTERFOREGROUND: setFocus(true); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_CLOSE: leave(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                    case SDL_WINDOWEVENT_MINIMIZED: setFocus(false, world); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true, world); break;
+                    case SDL_WINDOWEVENT_MINIMIZED: setFocus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
                     case SDL_WINDOWEVENT_RESTORED:
-                        setFocus(true, world);
+                        setFocus(true);
                         redraw_ = true;
                         break;
                     case SDL_WINDOWEVENT_EXPOSED:
@@ -237,26 +225,26 @@ void SdlWindow::poll(std::vector<InputEvent>& out, World& world) {
             }
         }
     }
-    if (world.platform().quitRequested) quit_ = true;
 }
 
-void SdlWindow::render(World& world) {
+void SdlWindow::render(const DrawList& list) {
     if (!ren_) return;
-    r2d_->draw(world);
+    halfHeight_ = list.halfHeight > 0 ? list.halfHeight : 5;  // input is read in the view last drawn
+    r2d_->draw(list);
     SDL_RenderPresent(ren_);
 }
 
-bool SdlWindow::screenshot(World& world, const std::string& png) {
-    if (!ren_) return renderOffscreen(world, png);
+bool SdlWindow::screenshot(const DrawList& list, const std::string& png) {
+    if (!ren_) return renderOffscreen(list, png, 1280, 720, disk_.get());
     const int w = 1280, h = 720;
     SDL_Texture* target = SDL_RenderTargetSupported(ren_)
                               ? SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h)
                               : nullptr;
-    if (!target) return renderOffscreen(world, png, w, h);
+    if (!target) return renderOffscreen(list, png, w, h, disk_.get());
     SDL_Texture* before = SDL_GetRenderTarget(ren_);
     SDL_SetRenderTarget(ren_, target);
     r2d_->setPatient(true);
-    r2d_->draw(world);
+    r2d_->draw(list);
     r2d_->setPatient(false);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     bool ok = s && SDL_RenderReadPixels(ren_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
@@ -269,15 +257,14 @@ bool SdlWindow::screenshot(World& world, const std::string& png) {
     return ok;
 }
 
-bool renderOffscreen(World& world, const std::string& png, int w, int h) {
+bool renderOffscreen(const DrawList& list, const std::string& png, int w, int h, RasterDiskCache* disk) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = s ? SDL_CreateSoftwareRenderer(s) : nullptr;
     bool ok = r != nullptr;
     if (r) {
         {
-            Renderer2D r2d(r);
-            installAdOverlay(r2d);  // advertising: test ads appear in screenshots too
-            r2d.draw(world);
+            Renderer2D r2d(r, nullptr, disk);
+            r2d.draw(list);
             SDL_RenderFlush(r);
         }
         SDL_DestroyRenderer(r);

@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in advertising SDK for the desktop: no network, test advertisements
-// that load after a set delay of frame time, drawn by the window's overlay.
+// that load after a set delay of frame time, drawn over the game through the
+// frame's draw list (appendOverlay).
 // A full-screen advertisement pauses the game until its close button is pressed;
 // a rewarded one counts down, grants its reward and closes by itself.
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/ad_sdk.h"
+#include "platform/draw_list.h"
 #include "base/math.h"
 #include "platform/input.h"
 
@@ -47,6 +49,8 @@ public:
         float rewardLeft = 0;     // rewarded: seconds until the reward
     };
     Screen screen() const;
+    // What is on screen, drawn over the game: appended to the frame's list.
+    void appendOverlay(DrawList& out) const;
     bool fullScreenShowing() const { return showing_ != nullptr; }
     bool holdsGame() const { return fullScreenShowing() && pauseInBackground_; }
     // The close button and the banner strip, in view units (x, y of the lower-left corner).
@@ -62,7 +66,7 @@ public:
     bool initialized() const { return initialized_; }
     const Options& options() const { return options_; }
 
-    // The simulated SDK alive now, for the overlay.
+    // The simulated SDK alive now (the autoplay player looks at it).
     static SimulatedAdSdk* active();
 
     struct Ad;  // one banner, full-screen or rewarded advertisement
