@@ -237,7 +237,7 @@ std::string Session::openReplayAndRecording() {
 }
 
 std::string Session::startGame() {
-    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get());
+    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get(), &Services::active());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);
@@ -407,6 +407,9 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
 }  // namespace
 
 RunResult runGame(const RunOptions& opt) {
+    // What this run reports and keeps (trace, log, assets, game state) is its own.
+    Services run;
+    Services::Scope active(run);
     setLogQuiet(opt.quiet);
     setLogVerbose(opt.verbose);
     if (auto error = openAssetsAndTrace(opt); !error.empty()) return failure(error);

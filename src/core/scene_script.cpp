@@ -42,8 +42,6 @@ const SceneEnding& SceneScript::ending() const {
     return e ? *e : kNoEnding;
 }
 
-AdvertService* AdvertService::current = nullptr;
-
 AdHost adHostFor(World& world) {
     return {[&world] { return world.paused; },
             [&world](bool on) {
@@ -115,7 +113,7 @@ void AdvertBreak::tick(float dt) {
     isOk = false;
     logLine("in else");
     if (Obj) Obj->setActive(false);
-    if (auto* ads = AdvertService::current) ads->ShowInterstitial();
+    if (auto* ads = AdvertService::current()) ads->ShowInterstitial();
 }
 
 void AdvertBreakScene::parts() {
