@@ -18,7 +18,7 @@ void setLabel(Object* label, const std::string& text) {
 
 void ConcentAndPolicy::start() {
     if (world().store().hasKey("ConsentSet")) {
-        if (auto* ads = MobAdsNetwork::instance) ads->InitializeAds();
+        if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->InitializeAds();
         if (consentPanel) consentPanel->setActive(false);
     } else if (consentPanel) {
         consentPanel->setActive(true);
@@ -28,7 +28,7 @@ void ConcentAndPolicy::start() {
 void ConcentAndPolicy::answer(int consent) {
     world().store().setInt("ConsentSet", consent);
     if (consentPanel) consentPanel->setActive(false);
-    if (auto* ads = MobAdsNetwork::instance) ads->InitializeAds();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->InitializeAds();
 }
 
 void ConcentAndPolicy::Accept() { answer(1); }
@@ -43,23 +43,23 @@ void ConcentAndPolicy::PrivacyOkay() {
 // ------------------------------------------------------------------ test buttons
 
 void AdsCallingScript::InitializeAds() {
-    if (auto* ads = MobAdsNetwork::instance) ads->InitializeAds();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->InitializeAds();
     setLabel(successCount, "0");
     setLabel(failCOunt, "0");
 }
 
 void AdsCallingScript::ShowIntersitial() {
-    if (auto* ads = MobAdsNetwork::instance) ads->ShowInterstitial();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->ShowInterstitial();
 }
 void AdsCallingScript::ShowBanner() {
-    if (auto* ads = MobAdsNetwork::instance) ads->showBanner();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->showBanner();
 }
 void AdsCallingScript::HideBanner() {
-    if (auto* ads = MobAdsNetwork::instance) ads->HideBanner();
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance) ads->HideBanner();
 }
 
 void AdsCallingScript::ShowRewardedAd() {
-    auto* ads = MobAdsNetwork::instance;
+    MobAdsNetwork* ads = MobAdsNetwork::instance;
     if (!ads) return;
     // The service outlives this scene: the answer may come after the labels are gone.
     Object* self = &object();

@@ -10,11 +10,6 @@
 
 namespace sprinkle {
 
-MobAdsNetwork* MobAdsNetwork::instance = nullptr;
-std::shared_ptr<BannerView> MobAdsNetwork::bannerView;
-std::shared_ptr<InterstitialAd> MobAdsNetwork::interstitial;
-std::shared_ptr<RewardedAd> MobAdsNetwork::rewardedAd;
-
 namespace {
 void record(const char* call, nlohmann::json details = nlohmann::json::object()) {
     details["call"] = call;
@@ -30,7 +25,7 @@ nlohmann::json describe(const AdRequest& r) {
 // ------------------------------------------------------------------ lifecycle
 
 void MobAdsNetwork::awake() {
-    if (keepFirstAcrossScenes(instance, *this)) AdvertService::current = this;
+    if (keepFirstAcrossScenes(instance.value(), *this)) AdvertService::setCurrent(this);
 }
 
 void MobAdsNetwork::start() {
@@ -45,28 +40,28 @@ void MobAdsNetwork::onDestroy() {
     // The SDK objects' events point at this service: let them go with it.
     releaseAll();
     instance = nullptr;
-    AdvertService::current = nullptr;
+    AdvertService::setCurrent(nullptr);
 }
 
 void MobAdsNetwork::releaseAll() {
     if (bannerView) bannerView->events = {}, bannerView->destroy();
     if (interstitial) interstitial->events = {}, interstitial->destroy();
     if (rewardedAd) rewardedAd->events = {};
-    bannerView.reset();
-    interstitial.reset();
-    rewardedAd.reset();
+    bannerView = nullptr;
+    interstitial = nullptr;
+    rewardedAd = nullptr;
+}
+
+void MobAdsNetwork::resetForTests() {
+    releaseAll();
+    instance = nullptr;
+    AdvertService::setCurrent(nullptr);
 }
 
 void MobAdsNetwork::ensure(World& world) {
     if (instance) return;
     Object& o = world.create("MobAdsNetwork");
     o.add<MobAdsNetwork>();
-}
-
-void MobAdsNetwork::resetForTests() {
-    releaseAll();
-    instance = nullptr;
-    AdvertService::current = nullptr;
 }
 
 // ------------------------------------------------------------------ requests

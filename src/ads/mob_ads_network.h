@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
 #include "platform/ad_sdk.h"
 #include "core/advert_service.h"
 #include "engine/behaviour.h"
@@ -39,11 +40,17 @@ public:
     bool rewardedAdUsed = true;
     std::function<void()> successAction, failAction;
 
-    // Class-wide: the live service and the SDK objects it holds.
-    static MobAdsNetwork* instance;
-    static std::shared_ptr<BannerView> bannerView;
-    static std::shared_ptr<InterstitialAd> interstitial;
-    static std::shared_ptr<RewardedAd> rewardedAd;
+    // Class-wide, for the running game: the live service and the SDK objects it holds.
+    struct Held {
+        MobAdsNetwork* instance = nullptr;
+        std::shared_ptr<BannerView> bannerView;
+        std::shared_ptr<InterstitialAd> interstitial;
+        std::shared_ptr<RewardedAd> rewardedAd;
+    };
+    static constexpr RunField<Held, &Held::instance> instance{};
+    static constexpr RunField<Held, &Held::bannerView> bannerView{};
+    static constexpr RunField<Held, &Held::interstitial> interstitial{};
+    static constexpr RunField<Held, &Held::rewardedAd> rewardedAd{};
 
     void awake() override;
     void start() override;
@@ -81,7 +88,7 @@ public:
 
     // Creates the service object that lives across scenes, if there is none.
     static void ensure(World& world);
-    // Forgets the live service and every SDK object (between tests).
+    // Forgets the running game's live service and every SDK object it holds.
     static void resetForTests();
 
 private:

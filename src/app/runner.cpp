@@ -14,6 +14,7 @@
 #include "ads/mob_ads_network.h"
 #include "app/autoplay.h"
 #include "app/run_stats.h"
+#include "base/services.h"
 #include "core/game.h"
 #include "core/advert_service.h"
 #include "core/game_manager.h"
@@ -251,7 +252,7 @@ std::string Session::openReplayAndRecording() {
 }
 
 std::string Session::startGame() {
-    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get());
+    game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get(), &Services::active());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
     world.random().seed(opt_.seed);
@@ -470,11 +471,20 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
 }  // namespace
 
 GameRun::GameRun() = default;
-GameRun::~GameRun() = default;
+GameRun::~GameRun() {
+    // The session's parts report as they end: with this run's services.
+    if (services_) {
+        Services::Scope active(*services_);
+        session_.reset();
+    }
+}
 
 bool GameRun::start(const RunOptions& options) {
     opt_ = options;
     const RunOptions& opt = opt_;
+    // What this run reports and keeps (trace, log, assets, game state) is its own.
+    services_ = std::make_unique<Services>();
+    Services::Scope active(*services_);
     setLogQuiet(opt.quiet);
     setLogVerbose(opt.verbose);
     if (auto error = openAssetsAndTrace(opt); !error.empty()) {
@@ -504,12 +514,14 @@ bool GameRun::start(const RunOptions& options) {
 
 bool GameRun::frame() {
     if (!running_) return false;
+    Services::Scope active(*services_);
     running_ = session_->frame(result_);
     return running_;
 }
 
 RunResult GameRun::finish() {
     if (session_) {
+        Services::Scope active(*services_);
         session_->finish(result_);
         session_.reset();
     }

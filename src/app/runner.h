@@ -9,6 +9,7 @@
 namespace sprinkle {
 
 class Game;
+class Services;
 
 struct RunOptions {
     bool headless = false;
@@ -73,6 +74,7 @@ public:
 
 private:
     RunOptions opt_;
+    std::unique_ptr<Services> services_;  // before the session: it ends last
     std::unique_ptr<Session> session_;
     RunResult result_;
     bool running_ = false;

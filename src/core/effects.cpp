@@ -115,9 +115,7 @@ void ScrollScript::update() {
     o.setPosition(o.position() + Vec3{r.x * dx + up.x * dy, r.y * dx + up.y * dy, 0});
 }
 
-BgSoundController* BgSoundController::instance = nullptr;
-
-void BgSoundController::awake() { keepFirstAcrossScenes(instance, *this); }
+void BgSoundController::awake() { keepFirstAcrossScenes(instance.value(), *this); }
 
 void BgSoundController::onDestroy() {
     if (instance == this) instance = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // Hint and effect components: looping motions and blinks that show a child
 // what to touch next, and a few scene-independent helpers.
+#include "base/services.h"
 #include "engine/behaviour.h"
 #include "engine/world.h"
 
@@ -96,7 +97,11 @@ public:
 class BgSoundController : public BehaviourOf<BgSoundController> {
 public:
     static constexpr const char* kName = "BgSoundController";
-    static BgSoundController* instance;
+    // The live keeper of the running game.
+    struct Keeper {
+        BgSoundController* live = nullptr;
+    };
+    static constexpr RunField<Keeper, &Keeper::live> instance{};
     static BgSoundController* Instance() { return instance; }
     void awake() override;
     void onDestroy() override;

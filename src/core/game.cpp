@@ -14,7 +14,8 @@
 
 namespace sprinkle {
 
-Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform, store) {
+Game::Game(Platform& platform, Store* store, Store* settings, Services* services)
+    : ownServices_(services ? nullptr : std::make_unique<Services>()), services_(services ? *services : *ownServices_), active_(services_), world_(platform, store) {
     world_.onUnansweredPress = [this](Object* hit, Vec3 at) { answerNotYet(world_, hit, at); };
     // Classes register themselves from their own files as the program starts.
     for (const std::string& p : Registry::get().problems()) failure_ += p + "\n";
@@ -23,7 +24,11 @@ Game::Game(Platform& platform, Store* store, Store* settings) : world_(platform,
     ParentSettings::apply(world_);
 }
 
+// The scene's objects end within the game's run, whichever was active before.
+Game::~Game() { services_.activate(); }
+
 bool Game::loadScene(int index) {
+    Services::Scope active(services_);
     const char* name = SceneList::name(index);
     if (!name) {
         loadError_ = "there is no scene with index " + std::to_string(index);
@@ -41,6 +46,7 @@ bool Game::loadScene(int index) {
 }
 
 bool Game::loadSceneFile(const std::string& path, int index) {
+    Services::Scope active(services_);
     world_.clearScene();
     auto r = sprinkle::loadSceneFile(world_, path);
     if (!r.ok) {
@@ -55,6 +61,7 @@ bool Game::loadSceneFile(const std::string& path, int index) {
 }
 
 void Game::frame(float dt, const std::vector<InputEvent>& events) {
+    Services::Scope active(services_);
     world_.step(dt, events);
     if (auto next = world_.takeSceneRequest()) switchTo(*next);
 }

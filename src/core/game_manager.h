@@ -1,13 +1,16 @@
 #pragma once
 // Game state shared between scenes and, within a scene, between its script and
-// its drag and trigger components. Lives for the whole process; never saved.
+// its drag and trigger components. One per run of the game, made on first use
+// and kept while the run lasts; never saved.
+#include "base/services.h"
 
 namespace sprinkle {
 
 class GameManager {
 public:
+    // The running game's state.
     static GameManager& Instance();
-    // Forgets the instance so the next Instance() starts fresh (tests only).
+    // Puts the running game's state back to its first values (the same object).
     static void resetForTests();
 
     int Selectionnumber = 0;
@@ -24,9 +27,11 @@ public:
     int JustUnlocked = 0;
     int BrokenLevel = 0;
 
-    // True until the main menu has initialised advertising in this process.
-    static bool Ads_Intialize;
+    // True until the main menu has initialised advertising in this run.
+    bool adsNotInitialised = true;
+    static const RunField<GameManager, &GameManager::adsNotInitialised> Ads_Intialize;
 };
+inline const RunField<GameManager, &GameManager::adsNotInitialised> GameManager::Ads_Intialize{};
 
 struct AppConstants {
     static constexpr const char* Level2Lock = "Level2Lock";

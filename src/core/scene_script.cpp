@@ -17,8 +17,6 @@ const SceneEnding& SceneScript::ending() const {
     return row ? row->ending : kNoEnding;
 }
 
-AdvertService* AdvertService::current = nullptr;
-
 AdHost adHostFor(World& world) {
     return {[&world] { return world.paused; },
             [&world](bool on) {
@@ -90,7 +88,7 @@ void AdvertBreak::tick(float dt) {
     isOk = false;
     logLine("in else");
     if (Obj) Obj->setActive(false);
-    if (auto* ads = AdvertService::current) ads->ShowInterstitial();
+    if (auto* ads = AdvertService::current()) ads->ShowInterstitial();
 }
 
 void AdvertBreakScene::parts() {

@@ -11,14 +11,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/services.h"
 #include "data/log.h"
 
 namespace sprinkle {
 
-Assets& Assets::get() {
-    static Assets a;
-    return a;
-}
+Assets& Assets::get() { return Services::active().get<Assets>(); }
 
 namespace {
 bool looksLikeAssets(const std::filesystem::path& dir) {

@@ -35,6 +35,7 @@ struct ParticlePreset {
 
 class Assets {
 public:
+    // The assets of the run active on this thread (each run has its own folder and what it learnt of it).
     static Assets& get();
     void setRoot(std::filesystem::path root) { root_ = std::move(root); sizes_.clear(); }
     const std::filesystem::path& root() const { return root_; }

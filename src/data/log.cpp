@@ -9,53 +9,66 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/services.h"
 #include "data/data_folder.h"
 
 namespace sprinkle {
 
 namespace {
-long gFaults = 0;
-bool gQuiet = false;
-bool gVerbose = false;
-FILE* gLogFile = nullptr;
+// The log of one run: where its lines go and how many faults it has seen.
+struct LogSink {
+    long faults = 0;
+    bool quiet = false;
+    bool verbose = false;
+    FILE* file = nullptr;
+    long bytes = 0;
+    LogSink() = default;
+    LogSink(const LogSink&) = delete;
+    ~LogSink() {
+        if (file) std::fclose(file);
+    }
+};
+LogSink& sink() { return Services::active().get<LogSink>(); }
+
 // A demo left looping for days must not fill the disk.
 constexpr long kLogFileLimit = 8L << 20;
-long gLogBytes = 0;
 
 void toFile(std::string_view prefix, std::string_view text) {
-    if (!gLogFile || gLogBytes > kLogFileLimit) return;
-    gLogBytes += long(prefix.size() + text.size() + 1);
-    if (gLogBytes > kLogFileLimit) {
-        std::fputs("[sprinkle] the log is full; later lines are left out\n", gLogFile);
-        std::fflush(gLogFile);
+    LogSink& s = sink();
+    if (!s.file || s.bytes > kLogFileLimit) return;
+    s.bytes += long(prefix.size() + text.size() + 1);
+    if (s.bytes > kLogFileLimit) {
+        std::fputs("[sprinkle] the log is full; later lines are left out\n", s.file);
+        std::fflush(s.file);
         return;
     }
-    std::fwrite(prefix.data(), 1, prefix.size(), gLogFile);
-    std::fwrite(text.data(), 1, text.size(), gLogFile);
-    std::fputc('\n', gLogFile);
-    std::fflush(gLogFile);
+    std::fwrite(prefix.data(), 1, prefix.size(), s.file);
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fputc('\n', s.file);
+    std::fflush(s.file);
 }
 }  // namespace
 
 bool openLogFile(const std::string& path) {
     closeLogFile();
-    gLogBytes = 0;
+    LogSink& s = sink();
+    s.bytes = 0;
     int fd = openOwnFileForWriting(path);
     if (fd < 0) return false;
-    gLogFile = ::fdopen(fd, "w");
-    if (!gLogFile) ::close(fd);
-    return gLogFile != nullptr;
+    s.file = ::fdopen(fd, "w");
+    if (!s.file) ::close(fd);
+    return s.file != nullptr;
 }
 
 void closeLogFile() {
-    if (gLogFile) std::fclose(gLogFile);
-    gLogFile = nullptr;
+    LogSink& s = sink();
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
 }
 
-Trace& Trace::get() {
-    static Trace t;
-    return t;
-}
+Trace& Trace::get() { return Services::active().get<Trace>(); }
+
+Trace::~Trace() { close(); }
 
 bool Trace::openFile(const std::string& path) {
     close();
@@ -94,37 +107,37 @@ void Trace::event(std::string_view type, const nlohmann::json& fields) {
 }
 
 void logLine(std::string_view text) {
-    if (gVerbose && !gQuiet) std::cout << text << '\n' << std::flush;
+    if (sink().verbose && !sink().quiet) std::cout << text << '\n' << std::flush;
     toFile("", text);
     Trace::get().event("log", {{"text", std::string(text)}});
 }
 
 void fault(std::string_view text) {
-    ++gFaults;
+    ++sink().faults;
     std::cerr << "[asset fault] " << text << '\n' << std::flush;
     toFile("[asset fault] ", text);
     Trace::get().event("fault", {{"text", std::string(text)}});
 }
 
 void engineError(std::string_view text) {
-    ++gFaults;
+    ++sink().faults;
     std::cerr << "[error] " << text << '\n' << std::flush;
     toFile("[error] ", text);
     Trace::get().event("fault", {{"text", std::string(text)}});
 }
 
 void note(std::string_view text) {
-    if (gVerbose && !gQuiet) std::cerr << "[sprinkle] " << text << '\n' << std::flush;
+    if (sink().verbose && !sink().quiet) std::cerr << "[sprinkle] " << text << '\n' << std::flush;
     toFile("[sprinkle] ", text);
 }
 
 void notice(std::string_view text) {
-    if (!gQuiet) std::cerr << "sprinkle-lane: " << text << '\n' << std::flush;
+    if (!sink().quiet) std::cerr << "sprinkle-lane: " << text << '\n' << std::flush;
     toFile("[sprinkle] ", text);
 }
 
-long faultCount() { return gFaults; }
-void setLogQuiet(bool quiet) { gQuiet = quiet; }
-void setLogVerbose(bool verbose) { gVerbose = verbose; }
+long faultCount() { return sink().faults; }
+void setLogQuiet(bool quiet) { sink().quiet = quiet; }
+void setLogVerbose(bool verbose) { sink().verbose = verbose; }
 
 }  // namespace sprinkle

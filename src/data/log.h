@@ -11,9 +11,14 @@
 
 namespace sprinkle {
 
+// One per run (see base/services.h): get() is the trace of the run active on this thread.
 class Trace {
 public:
     static Trace& get();
+    Trace() = default;
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
+    ~Trace();
 
     // Where the trace goes; a file (--trace), memory (tests) or nowhere.
     bool openFile(const std::string& path);
@@ -44,7 +49,7 @@ private:
     long frame_ = 0;
 };
 
-// Where the log's lines go. Every line goes to the debug log file when one is
+// Where the log's lines go (each run has its own). Every line goes to the debug log file when one is
 // open; progress lines also go to the trace. On the terminal: errors and faults
 // on stderr always, a few notices for the user unless quiet, and with verbose
 // the progress lines on stdout and the notes on stderr too.
@@ -66,7 +71,7 @@ void note(std::string_view text);
 // unless quiet, and the log.
 void notice(std::string_view text);
 
-// Counts faults since start; tests fail on any.
+// Counts faults since the run started; tests fail on any.
 long faultCount();
 void setLogQuiet(bool quiet);      // nothing but errors and faults on the terminal
 void setLogVerbose(bool verbose);  // progress lines on stdout, notes on stderr

@@ -21,7 +21,6 @@ World::World(Platform& platform, Store* store) : platform_(platform), store_(sto
     null_ = std::make_unique<Object>(*this, "(missing)", 0);
     null_->active_ = false;
     objects_.reserve(1024);
-    timed_.reserve(256);
 }
 
 void World::refreshLists() {
@@ -193,17 +192,8 @@ void World::componentRemoved(Component& c) {
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
         if (b->awoken_ && b->enabled && b->object().activeInHierarchy()) b->onDisable();
         b->onDestroy();
-        forgetBehaviour(*b);
+        timed_.forget(*b);
     }
-}
-
-void World::forgetBehaviour(Behaviour& b) {
-    for (auto& t : timed_)
-        if (t.target == &b) t.target = nullptr;
-    for (auto& r : routines_)
-        if (r.owner == &b) r.dead = true;
-    for (auto& r : newRoutines_)
-        if (r.owner == &b) r.dead = true;
 }
 
 bool World::sendMessage(Object& target, std::string_view method, std::optional<int> arg) {
@@ -222,25 +212,15 @@ bool World::sendMessage(Object& target, std::string_view method, std::optional<i
 }
 
 void World::invoke(Behaviour& b, std::string_view method, float delay) {
-    if (!b.info().method(method)) {
+    if (!timed_.invoke(b, method, time_ + std::max(0.f, delay)))
         fault("timed call of unknown method \"" + std::string(method) + "\" on " + b.info().name);
-        return;
-    }
-    timed_.push_back({time_ + std::max(0.f, delay), timedSeq_++, &b, std::string(method)});
 }
 
 void World::startRoutine(Behaviour& b, std::function<float(int)> step) {
-    float wait = step(0);
-    if (wait < 0) return;
-    newRoutines_.push_back({&b, std::move(step), 1, time_ + wait, frame_ + 1});
+    timed_.startRoutine(b, std::move(step), time_, frame_);
 }
 
-void World::stopRoutines(Behaviour& b) {
-    for (auto& r : routines_)
-        if (r.owner == &b) r.dead = true;
-    for (auto& r : newRoutines_)
-        if (r.owner == &b) r.dead = true;
-}
+void World::stopRoutines(Behaviour& b) { timed_.stopRoutines(b); }
 
 template <class F>
 void World::forEachBehaviour(F&& f) {
@@ -285,31 +265,14 @@ Vec2 World::worldToView(Vec3 w) {
     return {w.x - c.x, w.y - c.y};
 }
 
+bool World::inView(Vec2 view) {
+    return std::abs(view.x) <= kViewWidth / 2 / kPixelsPerUnit && std::abs(view.y) <= kViewHeight / 2 / kPixelsPerUnit;
+}
+
 int World::drawOrderOf(const Object& o) {
     if (auto* s = o.get<Sprite>()) return s->order;
     if (auto* t = o.get<TextMesh>()) return t->order;
     return 0;
-}
-
-Object* World::hitTest(Vec3 w) {
-    Object* best = nullptr;
-    int bestOrder = 0;
-    float bestZ = 0;
-    for (auto& up : objects_) {
-        Object* o = up.get();
-        if (o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-        auto* col = o->get<BoxCollider>();
-        if (!col || !col->enabled || col->trigger) continue;
-        if (!col->contains({w.x, w.y})) continue;
-        int order = drawOrderOf(*o);
-        float z = o->position().z;
-        if (!best || order > bestOrder || (order == bestOrder && z < bestZ)) {
-            best = o;
-            bestOrder = order;
-            bestZ = z;
-        }
-    }
-    return best;
 }
 
 // ---------------------------------------------------------------- frame
@@ -324,41 +287,7 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     keyed_->beginFrame();
 
     // 1. input
-    backDown_ = backUp_ = false;
-    bool pressNow = false, releaseNow = false;
-    Vec2 pressAt{}, releaseAt{};
-    if (releasePending_) {
-        releasePending_ = false;
-        if (held_) {
-            // Let go before this frame's own events, which may press anew.
-            dispatchRelease();
-        }
-    }
-    for (const auto& e : events) {
-        switch (e.kind) {
-            case InputEvent::Kind::Down:
-                if (held_ || pressNow) break;  // one pointer at a time
-                pressNow = true;
-                pressAt = e.view;
-                pointer_ = e.view;
-                break;
-            case InputEvent::Kind::Move:
-                pointer_ = e.view;
-                break;
-            case InputEvent::Kind::Up:
-                if (!held_ && !pressNow) break;
-                releaseNow = true;
-                releaseAt = e.view;
-                pointer_ = e.view;
-                break;
-            case InputEvent::Kind::BackDown: backDown_ = backHeld_ = true; break;
-            case InputEvent::Kind::BackUp:
-                // A release whose press belonged to another scene is not this scene's.
-                if (backHeld_) backUp_ = true;
-                backHeld_ = false;
-                break;
-        }
-    }
+    pointer_.readInput(events);
 
     // 2. starts
     refreshLists();
@@ -378,13 +307,7 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     }
 
     // 3. press / drag / release
-    if (pressNow) dispatchPress(pressAt);
-    // The frame of the release has no drag step: the pointer is no longer held.
-    if (held_ && !releaseNow) dispatchDrag();
-    if (releaseNow) {
-        pointer_ = releaseAt;
-        dispatchRelease();
-    }
+    pointer_.dispatch();
 
     // 4. updates
     forEachBehaviour([](Behaviour& b) {
@@ -392,8 +315,8 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     });
 
     // 5-10
-    runTimedCalls();
-    runRoutines();
+    timed_.runDue(time_);
+    timed_.runRoutines(time_, frame_);
     tweens_->update(dt);
     keyed_->update(dt);
     runParticles(dt);
@@ -402,171 +325,15 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
         if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
     for (SpriteAnimator* a : spriteAnimators_)
         if (!a->removed_ && !a->owner_->pendingDestroy_ && a->owner_->activeInHierarchy()) a->advance(dt);
-    runTriggers();
+    refreshLists();
+    triggers_.run(colliders_);
     flushDestroys();
-}
-
-namespace {
-// Calls `f` on each enabled behaviour of `o`, on a snapshot taken first: the
-// calls may add or remove components. Small objects need no heap.
-template <class F>
-void tellBehaviours(Object& o, bool startedOnly, F&& f) {
-    Behaviour* inline_[8];
-    std::vector<Behaviour*> more;
-    std::size_t n = 0;
-    for (auto& c : o.components()) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || c->removed() || !c->enabled || (startedOnly && !b->started())) continue;
-        if (n < 8) inline_[n++] = b;
-        else more.push_back(b);
-    }
-    for (std::size_t i = 0; i < n; ++i)
-        if (!inline_[i]->removed()) f(*inline_[i]);
-    for (Behaviour* b : more)
-        if (!b->removed()) f(*b);
-}
-}  // namespace
-
-bool World::inView(Vec2 view) {
-    return std::abs(view.x) <= kViewWidth / 2 / kPixelsPerUnit && std::abs(view.y) <= kViewHeight / 2 / kPixelsPerUnit;
-}
-
-void World::dispatchPress(Vec2 view) {
-    Pointer p{viewToWorld(view), viewToScreen(view)};
-    // A touch on the letterbox bars of a wide window presses nothing, not what waits off view.
-    Object* o = inView(view) ? hitTest(p.world) : nullptr;
-    held_ = true;
-    ++presses_;
-    pressed_ = o;
-    if (!o) {
-        if (inView(view) && onUnansweredPress) onUnansweredPress(nullptr, p.world);
-        return;
-    }
-    if (onPress) onPress(*o);
-    if (Trace::get().active()) Trace::get().event("press", {{"name", o->name}});
-    bool answered = false;
-    if (auto* btn = o->get<Button>(); btn && btn->enabled && !btn->method.empty()) {
-        answered = true;
-        Object* target = btn->target.empty() ? tryFind(sceneName) : tryFind(btn->target);
-        if (!target) {
-            fault("button \"" + o->name + "\" has no target object \"" + (btn->target.empty() ? sceneName : btn->target) + "\"");
-        } else {
-            if (!btn->sound.empty())
-                if (Object* s = tryFind(btn->sound)) s->sound().play();
-            sendMessage(*target, btn->method, btn->hasArg ? std::optional<int>(btn->arg) : std::nullopt);
-        }
-    }
-    if (o->pendingDestroy_) return;
-    tellBehaviours(*o, false, [&](Behaviour& b) {
-        b.onPress(p);
-        answered = answered || (!b.removed() && b.answersPress());
-    });
-    if (!answered && onUnansweredPress && !o->pendingDestroy_) onUnansweredPress(o, p.world);
-}
-
-void World::dispatchDrag() {
-    Object* o = pressed_;
-    if (!o || o->pendingDestroy_) return;
-    Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
-    tellBehaviours(*o, true, [&](Behaviour& b) { b.onDrag(p); });
-}
-
-void World::dispatchRelease() {
-    Object* o = pressed_;
-    held_ = false;
-    pressed_ = nullptr;
-    if (!o || o->pendingDestroy_) return;
-    Pointer p{viewToWorld(pointer_), viewToScreen(pointer_)};
-    tellBehaviours(*o, false, [&](Behaviour& b) { b.onRelease(p); });
-}
-
-void World::runTimedCalls() {
-    if (timed_.empty()) return;
-    // Only calls due now; calls scheduled by these run on a later frame at the earliest.
-    due_.clear();
-    for (auto& t : timed_)
-        if (t.target && t.due <= time_ + 1e-9) due_.push_back(t);
-    if (due_.empty()) return;
-    std::erase_if(timed_, [&](const TimedCall& t) { return !t.target || t.due <= time_ + 1e-9; });
-    std::sort(due_.begin(), due_.end(), [](const TimedCall& a, const TimedCall& b) {
-        return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-    });
-    auto due = std::move(due_);
-    due_.clear();
-    for (auto& t : due) {
-        // The target may have gone while earlier calls ran.
-        if (!t.target || t.target->removed_) continue;
-        if (const MethodInfo* m = t.target->info().method(t.method)) m->call(*t.target, 0);
-    }
-    due_ = std::move(due);
-    due_.clear();
-}
-
-void World::runRoutines() {
-    for (auto& r : newRoutines_) routines_.push_back(std::move(r));
-    newRoutines_.clear();
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        auto& r = routines_[i];
-        if (r.dead || frame_ < r.notBefore || time_ + 1e-9 < r.resumeAt) continue;
-        if (r.owner->removed() || !r.owner->enabled) continue;
-        auto step = r.step;  // copy: the vector may grow while it runs
-        int n = r.next;
-        float wait = step(n);
-        auto& rr = routines_[i];
-        if (wait < 0) {
-            rr.dead = true;
-        } else {
-            rr.next = n + 1;
-            rr.resumeAt = time_ + wait;
-            rr.notBefore = frame_ + 1;
-        }
-    }
-    std::erase_if(routines_, [](const RoutineRun& r) { return r.dead; });
 }
 
 void World::runParticles(float dt) {
     refreshLists();
     for (ParticleSystem* ps : particleSystems_)
         if (!ps->removed_ && !ps->owner_->pendingDestroy_ && ps->isPlaying()) ps->simulate(dt, random_);
-}
-
-void World::runTriggers() {
-    refreshLists();
-    bool anyTrigger = false;
-    for (BoxCollider* c : colliders_) anyTrigger |= c->trigger && c->enabled && !c->removed_;
-    if (!anyTrigger) {
-        overlaps_.clear();
-        return;
-    }
-    boxes_.clear();
-    for (BoxCollider* c : colliders_) {
-        Object* o = c->owner_;
-        if (c->removed_ || !c->enabled || c->quiet || o->pendingDestroy_ || !o->activeInHierarchy()) continue;
-        Box b{o, c, 0, 0, 0, 0};
-        c->worldBox(b.x0, b.y0, b.x1, b.y1);
-        boxes_.push_back(b);
-    }
-    overlapsNow_.clear();
-    enters_.clear();
-    for (auto& t : boxes_) {
-        if (!t.c->trigger) continue;
-        for (auto& b : boxes_) {
-            if (b.o == t.o) continue;
-            if (b.x1 < t.x0 || b.x0 > t.x1 || b.y1 < t.y0 || b.y0 > t.y1) continue;
-            auto key = std::make_pair(std::min(t.o->id(), b.o->id()), std::max(t.o->id(), b.o->id()));
-            if (!overlapsNow_.insert(key).second) continue;
-            if (!overlaps_.count(key)) enters_.push_back({t.o, b.o});
-        }
-    }
-    std::swap(overlaps_, overlapsNow_);
-    auto tell = [](Object* self, Object* other) {
-        if (!self->pendingDestroy_) tellBehaviours(*self, false, [&](Behaviour& b) { b.onTriggerEnter(*other); });
-    };
-    auto enters = enters_;
-    for (auto& [t, o] : enters) {
-        tell(t, o);
-        tell(o, t);
-    }
 }
 
 void World::releaseObject(Object& o) {
@@ -576,16 +343,14 @@ void World::releaseObject(Object& o) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             if (b->awoken_ && b->enabled) b->onDisable();
             b->onDestroy();
-            forgetBehaviour(*b);
+            timed_.forget(*b);
         } else if (auto* s = dynamic_cast<SoundSource*>(c.get()); s && s->playing()) {
             platform_.stopSound(s);
         }
     }
     tweens_->forget(o);
     keyed_->forget(o);
-    if (pressed_ == &o) {
-        pressed_ = nullptr;
-    }
+    pointer_.forget(o);
 }
 
 void World::flushDestroys() {
@@ -608,7 +373,7 @@ void World::flushDestroys() {
         unindexName(*o);
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->pendingDestroy_; });
-    std::erase_if(timed_, [](const TimedCall& t) { return !t.target; });
+    timed_.dropForgotten();
 }
 
 std::optional<int> World::takeSceneRequest() {
@@ -625,11 +390,8 @@ void World::clearScene() {
         if (!keep) destroy(*o);
     }
     flushDestroys();
-    held_ = false;
-    releasePending_ = false;
-    pressed_ = nullptr;
-    backHeld_ = false;
-    overlaps_.clear();
+    pointer_.clear();
+    triggers_.clear();
     materialOffsets.clear();
 }
 

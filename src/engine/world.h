@@ -1,12 +1,12 @@
 #pragma once
-// The World runs one scene at a time: its objects, the frame order, timed calls,
-// routines, input routing, triggers and deferred destroys.
+// The World runs one scene at a time: its objects, the frame order and deferred
+// destroys. Pointer routing, timed calls and routines, and triggers are parts
+// of their own, which the World owns and calls in the frame's order.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +15,9 @@
 #include "engine/behaviour.h"
 #include "engine/components.h"
 #include "engine/object.h"
+#include "engine/pointer_router.h"
+#include "engine/timed_calls.h"
+#include "engine/triggers.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 
@@ -114,18 +117,18 @@ public:
     static Vec2 screenToView(Vec2 px) { return {(px.x - kViewWidth / 2) / kPixelsPerUnit, (kViewHeight / 2 - px.y) / kPixelsPerUnit}; }
 
     // Input seen this frame.
-    bool backWentDown() const { return backDown_; }
-    bool backWentUp() const { return backUp_; }
-    bool pointerHeld() const { return held_; }
+    bool backWentDown() const { return pointer_.backWentDown(); }
+    bool backWentUp() const { return pointer_.backWentUp(); }
+    bool pointerHeld() const { return pointer_.held(); }
     // Presses so far, on anything or nothing (a tap may come and go within a frame).
-    long presses() const { return presses_; }
+    long presses() const { return pointer_.presses(); }
     // Something else took the screen (a full-screen advert): the next frame sees
     // the held pointer released where it was, as if the finger went up.
-    void letGo() { if (held_) releasePending_ = true; }
-    Object* pressedObject() const { return pressed_; }
-    Vec2 pointerView() const { return pointer_; }
+    void letGo() { pointer_.letGo(); }
+    Object* pressedObject() const { return pointer_.pressed(); }
+    Vec2 pointerView() const { return pointer_.pointer(); }
     // The topmost enabled, non-trigger collider under a world point (buttons included).
-    Object* hitTest(Vec3 world);
+    Object* hitTest(Vec3 world) { return pointer_.hitTest(world); }
     static int drawOrderOf(const Object& o);
 
     // Shared texture offsets of scrolling materials.
@@ -144,15 +147,8 @@ public:
     void componentRemoved(Component& c);
 
 private:
-    void dispatchPress(Vec2 view);
-    void dispatchDrag();
-    void dispatchRelease();
-    void runTimedCalls();
-    void runRoutines();
     void runParticles(float dt);
-    void runTriggers();
     void flushDestroys();
-    void forgetBehaviour(Behaviour& b);
     void releaseObject(Object& o);
     template <class F> void forEachBehaviour(F&& f);
 
@@ -170,37 +166,14 @@ private:
     unsigned long nextId_ = 1;
     std::vector<Object*> destroyQueue_;
 
-    struct TimedCall {
-        double due;
-        unsigned long seq;
-        Behaviour* target;
-        std::string method;
-    };
-    std::vector<TimedCall> timed_;
-    unsigned long timedSeq_ = 0;
-    struct RoutineRun {
-        Behaviour* owner;
-        std::function<float(int)> step;
-        int next;
-        double resumeAt;
-        long notBefore;
-        bool dead = false;
-    };
-    std::vector<RoutineRun> routines_;
-    std::vector<RoutineRun> newRoutines_;
-    std::set<std::pair<unsigned long, unsigned long>> overlaps_, overlapsNow_;
+    PointerRouter pointer_{*this};
+    TimedCalls timed_;
+    Triggers triggers_;
 
     double time_ = 0;
     float dt_ = 0;
     long frame_ = 0;
     std::optional<int> sceneRequest_;
-    bool backDown_ = false, backUp_ = false;
-    bool backHeld_ = false;  // the back key went down in this scene
-    bool held_ = false;
-    long presses_ = 0;
-    bool releasePending_ = false;
-    Vec2 pointer_{};
-    Object* pressed_ = nullptr;
     // Components by kind, rebuilt when components come or go, so that a frame
     // walks only what it needs and allocates nothing.
     void refreshLists();
@@ -213,14 +186,6 @@ private:
     std::vector<Camera*> cameras_;
     bool garbage_ = false;  // some component was removed
     std::vector<Behaviour*> scratch_;
-    struct Box {
-        Object* o;
-        BoxCollider* c;
-        float x0, y0, x1, y1;
-    };
-    std::vector<Box> boxes_;
-    std::vector<std::pair<Object*, Object*>> enters_;
-    std::vector<TimedCall> due_;
 };
 
 // Keepers that live across scenes (the music, the advertising service): the

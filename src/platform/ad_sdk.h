@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/services.h"
+
 namespace sprinkle {
 
 struct AdRequest {
@@ -90,12 +92,14 @@ public:
     // Delivers due events; `dt` is the frame's time step.
     virtual void pump(float dt) {}
 
-    // The SDK the game uses; none when advertising is off.
-    static AdSdk* current() { return current_; }
-    static void install(AdSdk* sdk) { current_ = sdk; }
+    // The SDK the running game uses; none when advertising is off.
+    static AdSdk* current() { return Services::active().get<Installed>().sdk; }
+    static void install(AdSdk* sdk) { Services::active().get<Installed>().sdk = sdk; }
 
 private:
-    static inline AdSdk* current_ = nullptr;
+    struct Installed {
+        AdSdk* sdk = nullptr;
+    };
 };
 
 }  // namespace sprinkle

@@ -9,7 +9,7 @@ namespace sprinkle {
 void loading::start() {
     isOk = false;
     invoke(&loading::MaskMove, 1);
-    if (auto* ads = AdvertService::current) ads->showBanner();
+    if (auto* ads = AdvertService::current()) ads->showBanner();
 }
 
 void loading::MaskMove() { isOk = true; }
@@ -24,7 +24,7 @@ void loading::tick() {
     isOk = false;
     // Only levels 1 to 4 lead anywhere; any other choice leaves the bar full.
     if (auto first = SceneList::firstSceneOfLevel(GameManager::Instance().Selectionnumber)) loadScene(*first);
-    if (auto* ads = AdvertService::current) {
+    if (auto* ads = AdvertService::current()) {
         ads->HideBanner();
         ads->ShowInterstitial();
     }

@@ -15,7 +15,7 @@ namespace sprinkle {
 namespace {
 constexpr float kDialogAway = 10.6f;
 
-AdvertService* ads() { return AdvertService::current; }
+AdvertService* ads() { return AdvertService::current(); }
 }  // namespace
 
 void mainmenu::start() {

@@ -51,7 +51,7 @@ void selection::start() {
     gm.BrokenLevel = 0;
     invoke(&selection::PopUp, 0.3f);
     if (gm.JustUnlocked >= 2 && gm.JustUnlocked <= 4) invoke(&selection::Celebrate, 0.4f);
-    if (auto* ads = AdvertService::current) ads->showBanner();
+    if (auto* ads = AdvertService::current()) ads->showBanner();
 }
 
 void selection::tick() {
@@ -108,7 +108,7 @@ void selection::PopUp() { tweens().scaleTo(find("text"), {1, 1, 1}, 0.75f).ease(
 void selection::Button(int num) {
     GameManager::Instance().Selectionnumber = num;
     loadScene(SceneList::kLoading);
-    if (auto* ads = AdvertService::current) ads->HideBanner();
+    if (auto* ads = AdvertService::current()) ads->HideBanner();
 }
 
 SPRINKLE_REGISTER(selection);

@@ -10,6 +10,7 @@
 #include "data/assets.h"
 #include "data/log.h"
 #include "engine/scene_file.h"
+#include "engine/timed_calls.h"
 #include "engine/world.h"
 
 namespace sprinkle {
@@ -345,6 +346,65 @@ TEST_F(WorldTest, ABackKeyReleaseBelongsToTheSceneOfItsPress) {
     frame({{InputEvent::Kind::BackDown, {}}});
     frame({{InputEvent::Kind::BackUp, {}}});
     EXPECT_TRUE(w.backWentUp());
+}
+
+// Something else takes the screen while a finger is down (a full-screen advert):
+// the next frame first releases what was held, then takes its own press.
+TEST_F(WorldTest, ALetGoReleasesTheHeldObjectBeforeTheNextFramesPress) {
+    auto& a = box("a", {-3, 0, 0}, 1).add<Probe>();
+    auto& b = box("b", {3, 0, 0}, 1).add<Probe>();
+    frame();
+    frame({at(InputEvent::Kind::Down, -3, 0)});
+    w.letGo();
+    EXPECT_TRUE(w.pointerHeld()) << "until the next frame";
+    frame({at(InputEvent::Kind::Down, 3, 0)});
+    // A press frame drags too; the let-go comes before the new press.
+    EXPECT_EQ(a.events, (std::vector<std::string>{"start", "press", "drag", "release"}));
+    EXPECT_EQ(b.events, (std::vector<std::string>{"start", "press", "drag"}));
+    EXPECT_EQ(w.pressedObject(), &b.object());
+    frame();
+    EXPECT_EQ(a.events.size(), 4u) << "no drag reaches what was let go";
+    EXPECT_EQ(b.events.size(), 4u);
+    w.letGo();
+    frame({at(InputEvent::Kind::Up, 3, 0)});
+    EXPECT_EQ(b.events.back(), "release");
+    EXPECT_FALSE(w.pointerHeld());
+}
+
+// Calls that fall due in one frame run in the order of their due times, then
+// of their making; one made while they run waits for a later frame.
+class Order : public BehaviourOf<Order> {
+public:
+    static constexpr const char* kName = "Order";
+    static void reflect(Reflect<Order>& r) { SPRINKLE_STEPS(r, A, B, C); }
+    void A() { log.push_back("A"); }
+    void B() { log.push_back("B"); }
+    void C() {
+        log.push_back("C");
+        calls->invoke(*this, "A", 0);
+    }
+    std::vector<std::string> log;
+    TimedCalls* calls = nullptr;
+};
+
+TEST_F(WorldTest, DueCallsRunByDueTimeThenByMakingAndNewOnesWaitForALaterFrame) {
+    TimedCalls calls;
+    auto& o = w.create("o").add<Order>();
+    o.calls = &calls;
+    ASSERT_TRUE(calls.invoke(o, "B", 0.2));
+    ASSERT_TRUE(calls.invoke(o, "C", 0.1));
+    ASSERT_TRUE(calls.invoke(o, "A", 0.2));
+    EXPECT_FALSE(calls.invoke(o, "NoSuchStep", 0));
+    calls.runDue(0.05);
+    EXPECT_TRUE(o.log.empty());
+    calls.runDue(0.2);
+    EXPECT_EQ(o.log, (std::vector<std::string>{"C", "B", "A"}));
+    calls.runDue(0.2);
+    EXPECT_EQ(o.log, (std::vector<std::string>{"C", "B", "A", "A"}));
+    calls.invoke(o, "B", 0.3);
+    calls.forget(o);
+    calls.runDue(1);
+    EXPECT_EQ(o.log.size(), 4u) << "a call of a behaviour that went never runs";
 }
 
 // However a tween is started (here from a timed call, which runs before the

@@ -6,7 +6,6 @@
 
 #include "ads/mob_ads_network.h"
 #include "core/drag.h"
-#include "core/effects.h"
 #include "core/parental_gate.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
@@ -40,16 +39,16 @@ Harness::Harness(bool offline, std::filesystem::path dataDir) : dir_(std::move(d
 }
 
 void Harness::setUp(bool offline) {
+    Assets::get().setRoot(outer_.assets);
+    AdSdk::install(outer_.adSdk);
     setLogQuiet(true);
-    Trace::get().clear();
     Trace::get().captureInMemory(true);
-    GameManager::resetForTests();
     platform_.offline = offline;
     store_ = std::make_unique<Store>(dir_ / "prefs.json", [](std::string_view l) { fault(l); });
     traceChanges(*store_);
     settings_ = std::make_unique<Store>(dir_ / "settings.json", [](std::string_view l) { fault(l); });
     traceChanges(*settings_, "settings");
-    game_ = std::make_unique<Game>(platform_, store_.get(), settings_.get());
+    game_ = std::make_unique<Game>(platform_, store_.get(), settings_.get(), services_.get());
     MobAdsNetwork::ensure(world());
     world().step(0);
     faultsAtStart_ = faultCount();
@@ -60,18 +59,27 @@ Harness::~Harness() {
     if (!faultsExpected_)
         for (auto& f : trace("fault")) ADD_FAILURE() << "unexpected fault: " << f.value("text", f.dump());
     game_.reset();
-    MobAdsNetwork::instance = nullptr;
-    AdvertService::current = nullptr;
-    BgSoundController::instance = nullptr;
-    Trace::get().captureInMemory(false);
     std::error_code ec;
     if (ownsDir_) std::filesystem::remove_all(dir_, ec);
 }
 
-bool Harness::load(int index) { return game_->loadScene(index); }
-bool Harness::loadFile(const std::string& path) { return game_->loadSceneFile(path); }
+// The harness a test drove last is the run its own calls report to.
+bool Harness::load(int index) {
+    services_->activate();
+    return game_->loadScene(index);
+}
+bool Harness::loadFile(const std::string& path) {
+    services_->activate();
+    return game_->loadSceneFile(path);
+}
+
+long Harness::faults() const {
+    Services::Scope active(*services_);
+    return faultCount() - faultsAtStart_;
+}
 
 void Harness::frames(int n, std::vector<InputEvent> first) {
+    services_->activate();
     for (int i = 0; i < n; ++i) {
         game_->frame(kDt, i == 0 ? first : std::vector<InputEvent>{});
     }
@@ -124,7 +132,7 @@ bool Harness::passGate() {
 
 std::vector<nlohmann::json> Harness::trace(const std::string& type) const {
     std::vector<nlohmann::json> out;
-    for (auto& line : Trace::get().lines()) {
+    for (auto& line : services_->get<Trace>().lines()) {
         auto j = nlohmann::json::parse(line);
         if (type.empty() || j["type"] == type) out.push_back(j);
     }

@@ -10,10 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "core/game.h"
+#include "base/services.h"
 #include "core/game_manager.h"
+#include "data/assets.h"
 #include "data/log.h"
 #include "data/store.h"
 #include "engine/world.h"
+#include "platform/ad_sdk.h"
 
 namespace sprinkle::test {
 
@@ -81,12 +84,24 @@ public:
     bool logged(const std::string& text) const;
     std::vector<std::string> adCalls() const;
     std::vector<int> scenes() const;
-    long faults() const { return faultCount() - faultsAtStart_; }
+    long faults() const;
     // The test provokes faults on purpose: the harness does not fail it for them.
     void expectFaults() { faultsExpected_ = true; }
 
+    // The harness's own run (trace, log, game state, adverts), shared with no other harness.
+    Services& services() { return *services_; }
+
 private:
     void setUp(bool offline);
+    // From the run it is made in, the harness takes the assets folder and the
+    // advertising SDK (a test installs its fake before making a harness).
+    struct Machine {
+        std::filesystem::path assets;
+        AdSdk* adSdk;
+    };
+    Machine outer_{Assets::get().root(), AdSdk::current()};
+    std::unique_ptr<Services> services_ = std::make_unique<Services>();
+    Services::Scope active_{*services_};  // while the harness lives, unless another is made or driven
     std::filesystem::path dir_;
     bool ownsDir_ = true;
     TestPlatform platform_;
