@@ -65,11 +65,15 @@ grep -q 'headless' "$work/man.6" && grep -qF 'no\-ads' "$work/man.6" || fail "th
 # start, stack protector and fortified calls; and no trace of the build folder.
 game=$usr/games/sprinkle-lane
 hint="(make package configures Debian's flags)"
-readelf -h "$game" | grep -q 'Type:.*DYN' || fail "the game is not position-independent $hint"
-readelf -lW "$game" | grep -q GNU_RELRO || fail "the game has no RELRO segment $hint"
-readelf -dW "$game" | grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' || fail "the game is not linked with -z now $hint"
-readelf --dyn-syms -W "$game" | grep -q '__stack_chk_fail' || fail "the game has no stack protector $hint"
-readelf --dyn-syms -W "$game" | grep -Eq '__[a-z0-9_]+_chk\b' || fail "the game has no fortified calls $hint"
+# (read into files first: grep -q stops reading early, which pipefail counts as a failure)
+readelf -hlW "$game" >"$work/headers.txt"
+readelf -dW "$game" >"$work/dynamic.txt"
+readelf --dyn-syms -W "$game" >"$work/symbols.txt"
+grep -q 'Type:.*DYN' "$work/headers.txt" || fail "the game is not position-independent $hint"
+grep -q GNU_RELRO "$work/headers.txt" || fail "the game has no RELRO segment $hint"
+grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' "$work/dynamic.txt" || fail "the game is not linked with -z now $hint"
+grep -q '__stack_chk_fail' "$work/symbols.txt" || fail "the game has no stack protector $hint"
+grep -Eq '__[a-z0-9_]+_chk\b' "$work/symbols.txt" || fail "the game has no fortified calls $hint"
 if [ -n "$source_dir" ] && grep -aqF "$source_dir" "$game"; then fail "the game holds the build path $source_dir $hint"; fi
 
 # Started from elsewhere with a home of its own, as a user would.
