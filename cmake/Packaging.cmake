@@ -28,6 +28,9 @@ if(NOT SPRINKLE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
   set(SPRINKLE_SOURCE_DATE_EPOCH 1798113600)
 endif()
 
+set(SPRINKLE_EPOCH_FILE ${CMAKE_BINARY_DIR}/packaging/source_date_epoch)
+file(CONFIGURE OUTPUT ${SPRINKLE_EPOCH_FILE} CONTENT "${SPRINKLE_SOURCE_DATE_EPOCH}\n")
+
 install(TARGETS sprinkle-lane RUNTIME DESTINATION ${SPRINKLE_BIN_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${SPRINKLE_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.desktop DESTINATION share/applications)
@@ -73,11 +76,13 @@ if(HELP2MAN)
   set(man ${CMAKE_BINARY_DIR}/man/sprinkle-lane.6)
   add_custom_command(OUTPUT ${man}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SPRINKLE_SOURCE_DATE_EPOCH}
+    # The date is read from a file: a date in the rule itself would make CMake
+    # delete the page at every reconfigure after a commit.
+    COMMAND sh -c "SOURCE_DATE_EPOCH=$(cat ${SPRINKLE_EPOCH_FILE}) exec \"$0\" \"$@\""
       ${HELP2MAN} --no-info --section=6 "--name=a children's game: run a little cake shop"
       --include=${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m --output=${man} $<TARGET_FILE:sprinkle-lane>
     COMMAND gzip -9nf ${man}
-    DEPENDS sprinkle-lane ${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m
+    DEPENDS sprinkle-lane ${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m ${SPRINKLE_EPOCH_FILE}
     COMMENT "Writing the man page" VERBATIM)
   add_custom_target(sprinkle_man ALL DEPENDS ${man}.gz)
   install(FILES ${man}.gz DESTINATION share/man/man6)
