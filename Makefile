@@ -2,14 +2,27 @@
 # `make package` builds the Debian package (build/sprinkle-lane_*.deb).
 BUILD ?= build
 JOBS ?= $(shell nproc)
-PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
-  libsdl2-ttf-dev nlohmann-json3-dev libcli11-dev libgtest-dev libbenchmark-dev fonts-comic-neue \
-  fonts-dejavu-core xvfb xdotool libgl1-mesa-dri x11-utils clang libclang-rt-dev \
-  help2man desktop-file-utils appstream
+# What each entry point installs: playing needs a compiler, the libraries and
+# the font; the tests add their tools; the package adds what checks it.
+# (libgtest-dev is in the first list because the configure step asks for it.)
+PLAY_PACKAGES = build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
+  libsdl2-ttf-dev nlohmann-json3-dev libcli11-dev libgtest-dev fonts-comic-neue fonts-dejavu-core
+PACKAGE_PACKAGES = $(PLAY_PACKAGES) help2man desktop-file-utils appstream lintian
+TEST_PACKAGES = $(PACKAGE_PACKAGES) libbenchmark-dev xvfb xdotool libgl1-mesa-dri x11-utils \
+  clang libclang-rt-dev
+PACKAGES = $(PLAY_PACKAGES)
+test sanitize fuzz bench: PACKAGES = $(TEST_PACKAGES)
+package: PACKAGES = $(PACKAGE_PACKAGES)
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 # Warnings are errors in the test build only (CI runs make test).
 WERROR ?= OFF
 test: WERROR = ON
+# Debian's hardening flags (dpkg-buildflags, with everything on), the build path
+# mapped away, and the binary in /usr/games: the build the package is made from.
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# Fortified glibc marks write() and system() must-use; two tests ignore them on purpose.
+CONFIGURE_FLAGS = -DCMAKE_CXX_FLAGS="$$($(DEB_FLAGS) CXXFLAGS) $$($(DEB_FLAGS) CPPFLAGS) -ffile-prefix-map=$(CURDIR)=. -Wno-unused-result" \
+  -DCMAKE_EXE_LINKER_FLAGS="$$($(DEB_FLAGS) LDFLAGS)" -DSPRINKLE_GAMES_LAYOUT=ON
 
 .PHONY: setup configure build play test package bench screenshots clean sanitize fuzz
 setup:
@@ -18,7 +31,7 @@ setup:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; fi
 
 configure: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_WERROR=$(WERROR) >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_WERROR=$(WERROR) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,7 +41,10 @@ play: configure
 	cmake --build $(BUILD) -j $(JOBS) --target sprinkle-lane
 	./$(BUILD)/sprinkle-lane $(ARGS)
 
-package: build
+# Only what the package holds (the game, icons, man page, changelog), no tests;
+# dated by the last commit (cmake/Packaging.cmake), so a commit gives the same bytes.
+package: configure
+	cmake --build $(BUILD) -j $(JOBS) --target sprinkle_installable
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/sprinkle-lane_*.deb
 

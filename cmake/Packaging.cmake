@@ -1,15 +1,56 @@
 # Installing the game as a desktop program, and the Debian package.
-# The layout is fixed: the game finds its assets at ../share/sprinkle-lane from
-# its executable (Assets::locate), so bin/ and share/ are not settable here.
+# The game finds its assets at ../share/sprinkle-lane from its executable
+# (Assets::locate), so the data folder stays one level below share/ whichever
+# folder the binary goes to.
 set(SPRINKLE_APP_ID org.sprinklelane.game)
 
-install(TARGETS sprinkle-lane RUNTIME DESTINATION bin)
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION share/sprinkle-lane)
+# Debian puts a game's binary in /usr/games (the Makefile's builds, and so the
+# .deb, use this); a plain install under ~/.local keeps bin/, which is on PATH.
+option(SPRINKLE_GAMES_LAYOUT "Install the binary in games/ instead of bin/ (Debian's layout for a game)" OFF)
+if(SPRINKLE_GAMES_LAYOUT)
+  set(SPRINKLE_BIN_DIR games)
+else()
+  set(SPRINKLE_BIN_DIR bin)
+endif()
+set(SPRINKLE_DATA_DIR share/sprinkle-lane)
+set(SPRINKLE_DOC_DIR share/doc/sprinkle-lane)
+
+# Reproducible builds: every date that ends up in the package is the last
+# commit's, unless the caller sets SOURCE_DATE_EPOCH itself.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(SPRINKLE_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${CMAKE_SOURCE_DIR} log -1 --format=%ct
+    OUTPUT_VARIABLE SPRINKLE_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(NOT SPRINKLE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+  # No git and no SOURCE_DATE_EPOCH (a source tarball): the changelog's date.
+  set(SPRINKLE_SOURCE_DATE_EPOCH 1798113600)
+endif()
+
+set(SPRINKLE_EPOCH_FILE ${CMAKE_BINARY_DIR}/packaging/source_date_epoch)
+file(CONFIGURE OUTPUT ${SPRINKLE_EPOCH_FILE} CONTENT "${SPRINKLE_SOURCE_DATE_EPOCH}\n")
+
+install(TARGETS sprinkle-lane RUNTIME DESTINATION ${SPRINKLE_BIN_DIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${SPRINKLE_DATA_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.desktop DESTINATION share/applications)
 configure_file(${CMAKE_SOURCE_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml
   ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml DESTINATION share/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/sprinkle-lane)
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${SPRINKLE_DOC_DIR})
+# The licences in Debian's machine-readable form (packaging/copyright), and the
+# package's changelog, compressed without a name or a date so that it is the
+# same bytes from the same commit.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${SPRINKLE_DOC_DIR})
+set(SPRINKLE_DEB_RELEASE 1)
+set(SPRINKLE_DEB_VERSION ${PROJECT_VERSION}-${SPRINKLE_DEB_RELEASE})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian
+  COMMENT "Compressing the package's changelog" VERBATIM)
+add_custom_target(sprinkle_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.Debian.gz DESTINATION ${SPRINKLE_DOC_DIR})
 
 # Icons: the mascot on a tile, drawn at build time by the game's own SVG rasteriser.
 set(SPRINKLE_ICON_SIZES 16 22 24 32 48 64 128 256 512)
@@ -35,10 +76,13 @@ if(HELP2MAN)
   set(man ${CMAKE_BINARY_DIR}/man/sprinkle-lane.6)
   add_custom_command(OUTPUT ${man}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    COMMAND ${HELP2MAN} --no-info --section=6 "--name=a children's game: run a little cake shop"
+    # The date is read from a file: a date in the rule itself would make CMake
+    # delete the page at every reconfigure after a commit.
+    COMMAND sh -c "SOURCE_DATE_EPOCH=$(cat ${SPRINKLE_EPOCH_FILE}) exec \"$0\" \"$@\""
+      ${HELP2MAN} --no-info --section=6 "--name=a children's game: run a little cake shop"
       --include=${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m --output=${man} $<TARGET_FILE:sprinkle-lane>
     COMMAND gzip -9nf ${man}
-    DEPENDS sprinkle-lane ${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m
+    DEPENDS sprinkle-lane ${CMAKE_SOURCE_DIR}/desktop/sprinkle-lane.h2m ${SPRINKLE_EPOCH_FILE}
     COMMENT "Writing the man page" VERBATIM)
   add_custom_target(sprinkle_man ALL DEPENDS ${man}.gz)
   install(FILES ${man}.gz DESTINATION share/man/man6)
@@ -46,11 +90,19 @@ else()
   message(STATUS "help2man not found: no man page (make setup installs it)")
 endif()
 
-# `make package` (cpack) builds first; cpack alone packs what is built.
+# What the package holds, without the tests and benchmarks (make package builds this).
+add_custom_target(sprinkle_installable)
+add_dependencies(sprinkle_installable sprinkle-lane sprinkle_icons sprinkle_changelog)
+if(TARGET sprinkle_man)
+  add_dependencies(sprinkle_installable sprinkle_man)
+endif()
+
+# cpack packs what is built; `make package` builds it first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sprinkle-lane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${SPRINKLE_DEB_RELEASE})
 set(CPACK_PACKAGE_VENDOR "The Sprinkle Lane developers")
 set(CPACK_PACKAGE_CONTACT "The Sprinkle Lane developers <games@sprinklelane.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "children's game: run a little cake shop")
@@ -66,7 +118,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sprinklelane.org/)
 # The libraries' runtime packages come from dpkg-shlibdeps; the fonts are read by path.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core")
+# The rate link opens the store page through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_STRIP_FILES ON)
+# CPack dates every file and archive member with SOURCE_DATE_EPOCH when it is
+# set; a plain `cpack` in the build folder gets the last commit's date.
+file(WRITE ${CMAKE_BINARY_DIR}/packaging/cpack_project.cmake
+  "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${SPRINKLE_SOURCE_DATE_EPOCH})\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/packaging/cpack_project.cmake)
 include(CPack)
 
 # Checks of what a user installs.
@@ -85,5 +144,13 @@ sprinkle_tool_test(Desktop.EntryIsValid desktop-file-validate ${CMAKE_SOURCE_DIR
 sprinkle_tool_test(Desktop.MetainfoIsValid appstreamcli validate --no-net
   ${CMAKE_BINARY_DIR}/desktop/${SPRINKLE_APP_ID}.metainfo.xml)
 add_test(NAME Package.InstallsAndTheInstalledGameStarts
-  COMMAND ${CMAKE_SOURCE_DIR}/tools/check_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND})
+  COMMAND ${CMAKE_SOURCE_DIR}/tools/check_package.sh ${CMAKE_BINARY_DIR} ${CMAKE_CPACK_COMMAND} ${CMAKE_SOURCE_DIR})
 set_tests_properties(Package.InstallsAndTheInstalledGameStarts PROPERTIES TIMEOUT 600 LABELS package)
+
+# Every text stands out from what is drawn behind it (tools/check_contrast.py).
+find_program(SPRINKLE_PYTHON3 python3)
+if(SPRINKLE_PYTHON3)
+  add_test(NAME Contrast.EveryTextStandsOutFromItsBackground
+    COMMAND ${SPRINKLE_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/check_contrast.py ${CMAKE_SOURCE_DIR}/assets)
+  set_tests_properties(Contrast.EveryTextStandsOutFromItsBackground PROPERTIES LABELS fast)
+endif()
