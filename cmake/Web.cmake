@@ -12,8 +12,10 @@ if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "cmake/Web.cmake is for the browser build (emcmake cmake)")
 endif()
 include_guard(GLOBAL)
+# The repository this file belongs to (not necessarily the project including it).
+get_filename_component(SPRINKLE_WEB_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
-set(SPRINKLE_WEB_DEPS "${CMAKE_SOURCE_DIR}/build-web/deps" CACHE PATH
+set(SPRINKLE_WEB_DEPS "${SPRINKLE_WEB_ROOT}/build-web/deps" CACHE PATH
   "prefix with SDL2 and its libraries built for the web (tools/web/build_deps.sh)")
 set(SPRINKLE_WEB_DATA_DIR "/libsdl/SprinkleLane/sprinkle-lane" CACHE STRING
   "folder of the saved progress in the page's file system (kept in IndexedDB)")
@@ -26,6 +28,7 @@ set(SPRINKLE_WEB_FONT_PATH "${SPRINKLE_WEB_FONT}" CACHE STRING
 set(SPRINKLE_WEB_FONT_LICENCE "/usr/share/doc/fonts-comic-neue/copyright" CACHE FILEPATH
   "the bundled font's licence")
 set(SPRINKLE_WEB_STACK 4194304 CACHE STRING "the wasm stack in bytes")
+set(SPRINKLE_WEB_ENVIRONMENT web CACHE STRING "where the page's code may run (-sENVIRONMENT)")
 
 # --- the libraries ------------------------------------------------------------
 set(_web_lib "${SPRINKLE_WEB_DEPS}/lib")
@@ -87,7 +90,7 @@ set(SPRINKLE_WEB_SITE "${CMAKE_BINARY_DIR}/site")
 
 function(sprinkle_web_site target)
   set(site "${SPRINKLE_WEB_SITE}")
-  set(web "${CMAKE_SOURCE_DIR}/web")
+  set(web "${SPRINKLE_WEB_ROOT}/web")
   file(MAKE_DIRECTORY "${site}/licences")
   # SDL's JS glue needs these, which emscripten's own SDL port would add; the
   # @file form keeps the $ out of every shell and generator on the way.
@@ -104,7 +107,7 @@ function(sprinkle_web_site target)
   # The page mounts the save folder before main runs: it is written into the shell.
   set(shell "${CMAKE_BINARY_DIR}/web-shell.html")
   configure_file("${web}/shell.html" "${shell}" @ONLY)
-  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${SPRINKLE_WEB_ROOT}/assets/*")
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME index
     SUFFIX ".html"
@@ -113,7 +116,7 @@ function(sprinkle_web_site target)
   target_link_options(${target} PRIVATE
     "SHELL:--shell-file ${shell}"
     # Assets beside the executable, where the game looks first.
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+    "SHELL:--preload-file ${SPRINKLE_WEB_ROOT}/assets@/assets"
     "SHELL:--preload-file ${font}@${SPRINKLE_WEB_FONT_PATH}"
     -sALLOW_MEMORY_GROWTH=1
     -sFORCE_FILESYSTEM=1
@@ -122,5 +125,5 @@ function(sprinkle_web_site target)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${js_deps}"
     "-sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency"
     -sTOTAL_STACK=${SPRINKLE_WEB_STACK}
-    -sENVIRONMENT=web)
+    -sENVIRONMENT=${SPRINKLE_WEB_ENVIRONMENT})
 endfunction()
