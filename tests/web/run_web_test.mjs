@@ -2,12 +2,13 @@
 // The browser build in headless Chromium: serves the site on 127.0.0.1 with a
 // plain static server and plays it as a child and a grown-up would.
 //
-//   node tests/web/run_web_test.mjs [SITE] [--isolated] [--trace-to WHERE] [--timeout S]
+//   node tests/web/run_web_test.mjs [SITE] [--isolated] [--trace-to WHERE] [--timeout S] [--only TEXT]
 //
 // SITE defaults to build-web/site. --isolated serves the headers a threaded build
 // needs (a build with threads does not run on a plain host: that is what the
 // default checks). --trace-to names what the page's trace option gets (default
-// console). Prints one line per check; exits 0 when all pass.
+// console); --only runs the checks whose name has TEXT. Prints one line per
+// check; exits 0 when all pass.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -23,6 +24,7 @@ for (let i = 2; i < process.argv.length; ++i) {
   if (a === '--isolated') opts.isolated = true;
   else if (a === '--trace-to') opts.traceTo = process.argv[++i];
   else if (a === '--timeout') opts.timeout = Number(process.argv[++i]);
+  else if (a === '--only') opts.only = process.argv[++i];
   else if (!a.startsWith('--')) opts.site = path.resolve(a);
   else { console.error(`unknown option ${a}`); process.exit(2); }
 }
@@ -160,6 +162,7 @@ async function main() {
   const trace = `trace=${encodeURIComponent(opts.traceTo)}`;
   const results = [];
   const check = async (name, body) => {
+    if (opts.only && !name.includes(opts.only)) return;
     const started = Date.now();
     try {
       const detail = await body();
@@ -190,7 +193,7 @@ async function main() {
       return `Level2Lock at game time ${unlock.t} s, frame ${unlock.frame}; ${played.lines.length} trace lines`;
     });
 
-    await check('progress survives a reload', async () => {
+    await check('autoplay of level 1, then progress survives a reload', async () => {
       if (!played) throw new Error('no autoplayed page');
       await sleep(1500);  // the write's sync runs on its own; a child would not reload faster
       const before = played.lines.length;
@@ -253,6 +256,29 @@ async function main() {
       const colours = distinctColours(Buffer.from(await game.page.screenshot({ type: 'png' })));
       if (colours < 64) throw new Error(`only ${colours} colours on the screen`);
       return `${colours} distinct colours`;
+    });
+
+    await check('a phone held upright is asked to turn; the canvas is sharp', async () => {
+      const game = await open(trace);
+      const page = game.page;
+      await game.waitFor(scene('mainmenu'), 60, 'main menu');
+      const shown = async (width, height) => {
+        await page.emulate({ viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+          userAgent: await browser.userAgent() });
+        await sleep(500);
+        return page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      };
+      const upright = await shown(390, 844), sideways = await shown(844, 390);
+      if (!upright || sideways) throw new Error(`the picture shows upright: ${upright}, on its side: ${sideways}`);
+      const size = await page.evaluate(() => {
+        const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+        return { backing: [c.width, c.height], css: [r.width, r.height], ratio: devicePixelRatio };
+      });
+      const want = size.css.map((v) => Math.floor(v * size.ratio));
+      if (Math.abs(size.backing[0] - want[0]) > 2 || Math.abs(size.backing[1] - want[1]) > 2)
+        throw new Error(`canvas backing ${size.backing.join('x')} for ${size.css.join('x')} at ratio ${size.ratio}`);
+      noFaults(game);
+      return `picture upright only; canvas ${size.backing.join('x')} for ${size.css.join('x')} CSS px`;
     });
   } finally {
     await browser.close();
