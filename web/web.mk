@@ -19,7 +19,7 @@ web-setup:
 	  $(WEB_SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(WEB_SUDO) apt-get install -y -qq $$missing; fi
 
 web: web-setup
-	tools/web/build_deps.sh $(WEB_BUILD)/deps
+	$(WEB_ENV) tools/web/build_deps.sh $(WEB_BUILD)/deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DSPRINKLE_WEB_DEPS=$(CURDIR)/$(WEB_BUILD)/deps >/dev/null
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(WEB_JOBS) --target sprinkle-lane
