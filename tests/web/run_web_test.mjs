@@ -196,6 +196,22 @@ async function main() {
     await check('autoplay of level 1, then progress survives a reload', async () => {
       if (!played) throw new Error('no autoplayed page');
       await sleep(1500);  // the write's sync runs on its own; a child would not reload faster
+      // Already in IndexedDB while the page is still open: a tab that is killed
+      // rather than closed gets no pagehide to sync in. (IDBFS keeps each file
+      // under its path in the store FILE_DATA of a database named after the mount.)
+      const stored = await played.page.evaluate((dir) => new Promise((resolve) => {
+        const open = indexedDB.open(dir);
+        open.onerror = () => resolve(null);
+        open.onsuccess = () => {
+          try {
+            const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${dir}/prefs.json`);
+            get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+            get.onerror = () => resolve(null);
+          } catch (e) { resolve(null); }
+        };
+      }), await played.page.evaluate(() => Module.sprinkleDataDir));
+      if (!stored || (JSON.parse(stored).keys || {}).Level2Lock !== 1)
+        throw new Error(`Level2Lock is not in IndexedDB 1.5 s after it was stored: ${stored && stored.trim()}`);
       const before = played.lines.length;
       await played.page.goto(`${base}?${trace}`);
       await played.waitFor(scene('mainmenu'), 60, 'main menu after the reload', before);
