@@ -1,0 +1,307 @@
+#!/usr/bin/env node
+// The browser build in headless Chromium: serves the site on 127.0.0.1 with a
+// plain static server and plays it as a child and a grown-up would.
+//
+//   node tests/web/run_web_test.mjs [SITE] [--isolated] [--trace-to WHERE] [--timeout S] [--only TEXT]
+//
+// SITE defaults to build-web/site. --isolated serves the headers a threaded build
+// needs (a build with threads does not run on a plain host: that is what the
+// default checks). --trace-to names what the page's trace option gets (default
+// console); --only runs the checks whose name has TEXT. Prints one line per
+// check; exits 0 when all pass.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const opts = { site: path.resolve(here, '../../build-web/site'), isolated: false, traceTo: 'console', timeout: 420 };
+for (let i = 2; i < process.argv.length; ++i) {
+  const a = process.argv[i];
+  if (a === '--isolated') opts.isolated = true;
+  else if (a === '--trace-to') opts.traceTo = process.argv[++i];
+  else if (a === '--timeout') opts.timeout = Number(process.argv[++i]);
+  else if (a === '--only') opts.only = process.argv[++i];
+  else if (!a.startsWith('--')) opts.site = path.resolve(a);
+  else { console.error(`unknown option ${a}`); process.exit(2); }
+}
+if (!fs.existsSync(path.join(opts.site, 'index.html'))) {
+  console.error(`no site at ${opts.site} (make web builds it)`);
+  process.exit(2);
+}
+
+// --- the static server ---------------------------------------------------------
+const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.json': 'application/json' };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
+    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, body) => {
+      if (err) { res.writeHead(404).end('not found'); return; }
+      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
+      if (opts.isolated) Object.assign(headers, { 'Cross-Origin-Opener-Policy': 'same-origin',
+        'Cross-Origin-Embedder-Policy': 'require-corp' });
+      res.writeHead(200, headers).end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// --- the browser -----------------------------------------------------------------
+function onPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of names) {
+      const p = path.join(dir, name);
+      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
+    }
+  return null;
+}
+
+// A page of the game with its trace lines collected as they come.
+class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.lines = [];
+    this.problems = [];
+    this.waiters = [];
+    page.on('console', (m) => this.#text(m.text(), m.type()));
+    page.on('pageerror', (e) => this.problems.push(`page error: ${e.message}`));
+  }
+  #text(text, kind) {
+    for (const line of text.split('\n')) {
+      if (line.startsWith('{')) {
+        try {
+          const event = JSON.parse(line);
+          this.lines.push(event);
+          if (event.type === 'fault') this.problems.push(`fault: ${event.text}`);
+        } catch { /* not a trace line */ }
+      } else if (kind === 'error' && line.includes('[sprinkle] stopped')) {
+        this.problems.push(line);
+      }
+    }
+    this.waiters = this.waiters.filter((w) => !w());
+  }
+  // Resolves with the first trace line (from index `from` on) that `match` accepts.
+  waitFor(match, seconds, what, from = 0) {
+    return new Promise((resolve, reject) => {
+      const check = () => {
+        for (let i = from; i < this.lines.length; ++i)
+          if (match(this.lines[i])) { clearTimeout(timer); resolve(this.lines[i]); return true; }
+        return false;
+      };
+      const timer = setTimeout(() => {
+        this.waiters = this.waiters.filter((w) => w !== check);
+        reject(new Error(`no ${what} within ${seconds} s` + (this.problems.length ? ` (${this.problems[0]})` : '')));
+      }, seconds * 1000);
+      if (!check()) this.waiters.push(check);
+    });
+  }
+  // Page pixels of a point of the game's view (10 units high, 16:9, centred, y up).
+  async pixelOf(x, y) {
+    return this.page.evaluate((x, y) => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const ppu = Math.min(r.width / (10 * 16 / 9), r.height / 10);
+      return { x: r.left + r.width / 2 + x * ppu, y: r.top + r.height / 2 - y * ppu };
+    }, x, y);
+  }
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const scene = (name) => (e) => e.type === 'scene' && e.name === name;
+
+// Distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), as Chromium writes them.
+function distinctColours(png) {
+  let at = 8, w = 0, h = 0, type = 0;
+  const idat = [];
+  while (at < png.length) {
+    const len = png.readUInt32BE(at), kind = png.toString('ascii', at + 4, at + 8);
+    const body = png.subarray(at + 8, at + 8 + len);
+    if (kind === 'IHDR') {
+      w = body.readUInt32BE(0); h = body.readUInt32BE(4); type = body[9];
+      if (body[8] !== 8 || body[12] !== 0 || (type !== 2 && type !== 6)) throw new Error('unexpected PNG kind');
+    } else if (kind === 'IDAT') idat.push(body);
+    at += 12 + len;
+  }
+  const bpp = type === 6 ? 4 : 3, stride = w * bpp, raw = zlib.inflateSync(Buffer.concat(idat));
+  const out = Buffer.alloc(stride * h), seen = new Set();
+  for (let y = 0; y < h; ++y) {
+    const f = raw[y * (stride + 1)], src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= bpp ? out[y * stride + i - bpp] : 0, b = y ? out[(y - 1) * stride + i] : 0;
+      const c = i >= bpp && y ? out[(y - 1) * stride + i - bpp] : 0;
+      let v = src[i];
+      if (f === 1) v += a;
+      else if (f === 2) v += b;
+      else if (f === 3) v += (a + b) >> 1;
+      else if (f === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c; }
+      out[y * stride + i] = v & 255;
+    }
+    for (let x = 0; x < w; ++x) { const p = y * stride + x * bpp; seen.add((out[p] << 16) | (out[p + 1] << 8) | out[p + 2]); }
+  }
+  return seen.size;
+}
+
+async function main() {
+  const chromium = onPath(['chromium', 'chromium-browser']);
+  if (!chromium) { console.error('no chromium on PATH (apt-get install chromium)'); process.exit(2); }
+  const server = await serve(opts.site);
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sprinkle-web-test-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args,
+    defaultViewport: { width: 900, height: 700 } });
+  const trace = `trace=${encodeURIComponent(opts.traceTo)}`;
+  const results = [];
+  const check = async (name, body) => {
+    if (opts.only && !name.includes(opts.only)) return;
+    const started = Date.now();
+    try {
+      const detail = await body();
+      results.push(true);
+      console.log(`ok   ${name}: ${detail} (${((Date.now() - started) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      results.push(false);
+      console.log(`FAIL ${name}: ${e.message}`);
+    }
+  };
+  // Each check in its own browser context: its own IndexedDB, so a first visit is a first visit.
+  const open = async (query) => {
+    const context = await browser.createBrowserContext();
+    const game = new GamePage(await context.newPage());
+    await game.page.goto(`${base}?${query}`);
+    return game;
+  };
+  const noFaults = (game) => { if (game.problems.length) throw new Error(game.problems.join('; ')); };
+
+  try {
+    let played = null;
+    await check('autoplay of level 1 opens level 2', async () => {
+      played = await open(`autoplay&levels=1&${trace}`);
+      await played.waitFor(scene('mainmenu'), 60, 'main menu');
+      const unlock = await played.waitFor((e) => e.type === 'store' && e.key === 'Level2Lock' && e.value === 1,
+        opts.timeout, 'Level2Lock store line');
+      noFaults(played);
+      return `Level2Lock at game time ${unlock.t} s, frame ${unlock.frame}; ${played.lines.length} trace lines`;
+    });
+
+    await check('autoplay of level 1, then progress survives a reload', async () => {
+      if (!played) throw new Error('no autoplayed page');
+      await sleep(1500);  // the write's sync runs on its own; a child would not reload faster
+      // Already in IndexedDB while the page is still open: a tab that is killed
+      // rather than closed gets no pagehide to sync in. (IDBFS keeps each file
+      // under its path in the store FILE_DATA of a database named after the mount.)
+      const stored = await played.page.evaluate((dir) => new Promise((resolve) => {
+        const open = indexedDB.open(dir);
+        open.onerror = () => resolve(null);
+        open.onsuccess = () => {
+          try {
+            const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${dir}/prefs.json`);
+            get.onsuccess = () => resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+            get.onerror = () => resolve(null);
+          } catch (e) { resolve(null); }
+        };
+      }), await played.page.evaluate(() => Module.sprinkleDataDir));
+      if (!stored || (JSON.parse(stored).keys || {}).Level2Lock !== 1)
+        throw new Error(`Level2Lock is not in IndexedDB 1.5 s after it was stored: ${stored && stored.trim()}`);
+      const before = played.lines.length;
+      await played.page.goto(`${base}?${trace}`);
+      await played.waitFor(scene('mainmenu'), 60, 'main menu after the reload', before);
+      const prefs = await played.page.evaluate(() => {
+        const FS = Module.FS, dir = Module.sprinkleDataDir;
+        try { return FS.readFile(`${dir}/prefs.json`, { encoding: 'utf8' }); } catch (e) { return null; }
+      });
+      if (!prefs) throw new Error('no prefs.json in the save folder after the reload');
+      const kept = JSON.parse(prefs).keys || {};
+      if (kept.Level2Lock !== 1) throw new Error(`Level2Lock not kept: ${prefs.trim()}`);
+      noFaults(played);
+      return `kept after the reload: ${JSON.stringify(kept)}`;
+    });
+
+    await check('a tap on play answers', async () => {
+      const game = await open(trace);
+      await game.waitFor(scene('mainmenu'), 60, 'main menu');
+      await sleep(2500);  // the notice and the buttons come in
+      let p = await game.pixelOf(0, -1.95);
+      await game.page.mouse.click(p.x, p.y);
+      await game.waitFor((e) => e.type === 'press' && e.name === 'noticeOk', 5, 'press on the notice');
+      await sleep(1000);
+      p = await game.pixelOf(0, -2.24);
+      await game.page.mouse.click(p.x, p.y);
+      const to = await game.waitFor(scene('selection'), 10, 'the level selection after a tap on play');
+      noFaults(game);
+      return `selection at frame ${to.frame}`;
+    });
+
+    await check('a touch drag moves an item', async () => {
+      const game = await open(`scene=3&no-ads&${trace}`);
+      const cdp = await game.page.createCDPSession();
+      await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+      await game.waitFor(scene('scene1'), 60, 'level 1');
+      await sleep(2500);  // the items pop in
+      const from = await game.pixelOf(-3.1, 2.775), to = await game.pixelOf(7.25, -1.8);
+      const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
+        { type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
+      await touch('touchStart', from);
+      for (let i = 1; i <= 30; ++i) {
+        await touch('touchMove', { x: from.x + (to.x - from.x) * i / 30, y: from.y + (to.y - from.y) * i / 30 });
+        await sleep(30);
+      }
+      await sleep(300);
+      await touch('touchEnd', to);
+      // Whichever sugar is under the finger (the row settles as it comes in).
+      const pressed = await game.waitFor((e) => e.type === 'press' && /^sugar/.test(e.name), 5, 'press on a sugar');
+      const landed = await game.waitFor((e) => e.type === 'log' && /Collision/.test(e.text), 5,
+        'the sugar in the cart');
+      noFaults(game);
+      return `${pressed.name} pressed at frame ${pressed.frame}, in the cart at frame ${landed.frame}`;
+    });
+
+    await check('the menu is not blank', async () => {
+      const game = await open(trace);
+      await game.waitFor(scene('mainmenu'), 60, 'main menu');
+      await sleep(2500);
+      const colours = distinctColours(Buffer.from(await game.page.screenshot({ type: 'png' })));
+      if (colours < 64) throw new Error(`only ${colours} colours on the screen`);
+      return `${colours} distinct colours`;
+    });
+
+    await check('a phone held upright is asked to turn; the canvas is sharp', async () => {
+      const game = await open(trace);
+      const page = game.page;
+      await game.waitFor(scene('mainmenu'), 60, 'main menu');
+      const shown = async (width, height) => {
+        await page.emulate({ viewport: { width, height, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+          userAgent: await browser.userAgent() });
+        await sleep(500);
+        return page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+      };
+      const upright = await shown(390, 844), sideways = await shown(844, 390);
+      if (!upright || sideways) throw new Error(`the picture shows upright: ${upright}, on its side: ${sideways}`);
+      const size = await page.evaluate(() => {
+        const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+        return { backing: [c.width, c.height], css: [r.width, r.height], ratio: devicePixelRatio };
+      });
+      const want = size.css.map((v) => Math.floor(v * size.ratio));
+      if (Math.abs(size.backing[0] - want[0]) > 2 || Math.abs(size.backing[1] - want[1]) > 2)
+        throw new Error(`canvas backing ${size.backing.join('x')} for ${size.css.join('x')} at ratio ${size.ratio}`);
+      noFaults(game);
+      return `picture upright only; canvas ${size.backing.join('x')} for ${size.css.join('x')} CSS px`;
+    });
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  process.exit(results.every(Boolean) ? 0 : 1);
+}
+
+main().catch((e) => { console.error(e); process.exit(1); });
