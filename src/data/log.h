@@ -31,8 +31,6 @@ public:
 
     // Game clock, set by the World each frame.
     void setClock(double t, long frame) { t_ = t; frame_ = frame; }
-    double time() const { return t_; }
-    long frame() const { return frame_; }
 
     // Writes {"t":..,"frame":..,"type":type, ...fields}.
     void event(std::string_view type, const nlohmann::json& fields);

@@ -131,7 +131,6 @@ Vec3 Object::lossyScale() const {
 }
 
 Vec3 Object::localToWorld(Vec3 p) const { return worldMatrix(this).apply(p); }
-Vec3 Object::worldToLocal(Vec3 p) const { return worldMatrix(this).inverseApply(p); }
 
 Vec2 Object::right() const {
     Affine m = worldMatrix(this);

@@ -73,7 +73,6 @@ public:
     Vec3 lossyScale() const;          // world scale
     // Maps a local point to world space, and back.
     Vec3 localToWorld(Vec3 p) const;
-    Vec3 worldToLocal(Vec3 p) const;
     Vec2 right() const;  // the object's x axis in the world (unit length)
 
     bool surviveSceneLoads = false;

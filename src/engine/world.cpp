@@ -220,7 +220,6 @@ void World::startRoutine(Behaviour& b, std::function<float(int)> step) {
     timed_.startRoutine(b, std::move(step), time_, frame_);
 }
 
-void World::stopRoutines(Behaviour& b) { timed_.stopRoutines(b); }
 
 template <class F>
 void World::forEachBehaviour(F&& f) {

@@ -67,7 +67,6 @@ public:
     // A routine: `step(n)` runs now for n = 0 and returns the seconds to wait before
     // step n + 1; a negative result ends it. It ends with its behaviour.
     void startRoutine(Behaviour& b, std::function<float(int)> step);
-    void stopRoutines(Behaviour& b);
 
     TweenEngine& tweens() { return *tweens_; }
     KeyedTweenEngine& keyed() { return *keyed_; }
@@ -77,7 +76,6 @@ public:
     void quit();
     Store& store();
     bool hasStore() const { return store_ != nullptr; }
-    void setStore(Store* s) { store_ = s; }
     // The grown-ups' settings (music, effects): a second store beside the
     // progress, so that erasing the progress leaves them alone.
     Store& settings();
@@ -126,7 +124,6 @@ public:
     // the held pointer released where it was, as if the finger went up.
     void letGo() { pointer_.letGo(); }
     Object* pressedObject() const { return pointer_.pressed(); }
-    Vec2 pointerView() const { return pointer_.pointer(); }
     // The topmost enabled, non-trigger collider under a world point (buttons included).
     Object* hitTest(Vec3 world) { return pointer_.hitTest(world); }
     static int drawOrderOf(const Object& o);
