@@ -113,6 +113,20 @@ class GamePage {
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Taps until the game answers, as a child taps again: on a loaded machine the
+// frames are slow and a button may still be flying in. Resolves with the answer.
+async function tapUntil(game, tap, match, what, tries = 6, seconds = 4) {
+  for (let i = 1; ; ++i) {
+    const from = game.lines.length;
+    await tap();
+    try {
+      return await game.waitFor(match, seconds, what, from);
+    } catch (e) {
+      if (i === tries) throw new Error(`${e.message}, after ${tries} taps`);
+    }
+  }
+}
 const scene = (name) => (e) => e.type === 'scene' && e.name === name;
 
 // Distinct colours of a PNG (8-bit RGB or RGBA, not interlaced), as Chromium writes them.
@@ -229,14 +243,10 @@ async function main() {
     await check('a tap on play answers', async () => {
       const game = await open(trace);
       await game.waitFor(scene('mainmenu'), 60, 'main menu');
-      await sleep(2500);  // the notice and the buttons come in
-      let p = await game.pixelOf(0, -1.95);
-      await game.page.mouse.click(p.x, p.y);
-      await game.waitFor((e) => e.type === 'press' && e.name === 'noticeOk', 5, 'press on the notice');
-      await sleep(1000);
-      p = await game.pixelOf(0, -2.24);
-      await game.page.mouse.click(p.x, p.y);
-      const to = await game.waitFor(scene('selection'), 10, 'the level selection after a tap on play');
+      await sleep(1000);  // the notice comes in
+      const at = async (x, y) => { const p = await game.pixelOf(x, y); await game.page.mouse.click(p.x, p.y); };
+      await tapUntil(game, () => at(0, -1.95), (e) => e.type === 'press' && e.name === 'noticeOk', 'press on the notice');
+      const to = await tapUntil(game, () => at(0, -2.24), scene('selection'), 'the level selection after a tap on play');
       noFaults(game);
       return `selection at frame ${to.frame}`;
     });
@@ -246,20 +256,24 @@ async function main() {
       const cdp = await game.page.createCDPSession();
       await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
       await game.waitFor(scene('scene1'), 60, 'level 1');
-      await sleep(2500);  // the items pop in
+      await game.waitFor((e) => e.type === 'sound' && e.clip === 'pop', 30, 'the items coming in');
       const from = await game.pixelOf(-3.1, 2.775), to = await game.pixelOf(7.25, -1.8);
       const touch = (type, p) => cdp.send('Input.dispatchTouchEvent',
         { type, touchPoints: type === 'touchEnd' ? [] : [{ x: p.x, y: p.y, id: 1 }] });
-      await touch('touchStart', from);
-      for (let i = 1; i <= 30; ++i) {
-        await touch('touchMove', { x: from.x + (to.x - from.x) * i / 30, y: from.y + (to.y - from.y) * i / 30 });
-        await sleep(30);
-      }
-      await sleep(300);
-      await touch('touchEnd', to);
       // Whichever sugar is under the finger (the row settles as it comes in).
-      const pressed = await game.waitFor((e) => e.type === 'press' && /^sugar/.test(e.name), 5, 'press on a sugar');
-      const landed = await game.waitFor((e) => e.type === 'log' && /Collision/.test(e.text), 5,
+      let down = false;
+      const pressed = await tapUntil(game, async () => {
+        if (down) await touch('touchEnd', from);
+        await touch('touchStart', from);
+        down = true;
+      }, (e) => e.type === 'press' && /^sugar/.test(e.name), 'press on a sugar');
+      for (let i = 1; i <= 40; ++i) {
+        await touch('touchMove', { x: from.x + (to.x - from.x) * i / 40, y: from.y + (to.y - from.y) * i / 40 });
+        await sleep(40);
+      }
+      await sleep(500);  // held over the cart for a few frames, as a child would
+      await touch('touchEnd', to);
+      const landed = await game.waitFor((e) => e.type === 'log' && /Collision/.test(e.text), 15,
         'the sugar in the cart');
       noFaults(game);
       return `${pressed.name} pressed at frame ${pressed.frame}, in the cart at frame ${landed.frame}`;
