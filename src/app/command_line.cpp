@@ -174,7 +174,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(checkedBy([](const std::string& v) { std::pair<double, std::string> s; return parseShot(v, s); },
                           "--shot takes S=FILE with S from 0 to 86400, e.g. 2.5=menu.png"));
-    app.add_option("--seed", o.seed, "seed of the random numbers (default 1)")
+    app.add_option("--seed", o.seed, "seed of the random numbers (default: a replay's, 1 headless, else a fresh one)")
         ->type_name("N")
         ->check(whole(0, std::numeric_limits<unsigned>::max(), "--seed takes a whole number from 0 to 4294967295"));
     app.add_option("--dt", o.dt, "the fixed time step in seconds (default 1/60)")
@@ -204,6 +204,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         return std::nullopt;
     }
 
+    o.seedGiven = app.count("--seed") > 0;
     if (!size.empty()) parseSize(size, o.width, o.height);
     if (!levels.empty()) parseLevels(levels, o.autoplayLevels);
     for (auto& s : shots) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -76,9 +77,10 @@ private:
 // Writes what the player did, in world units at the moment it happened.
 class Recorder {
 public:
-    bool open(const std::string& path) {
+    bool open(const std::string& path, unsigned seed) {
         out_.open(path);
-        if (out_) out_ << "# Sprinkle Lane input recording: T verb X Y (world units)\n";
+        // The seed makes its replay the same run (the same gate question).
+        if (out_) out_ << "# Sprinkle Lane input recording: T verb X Y (world units)\nseed " << seed << '\n';
         return bool(out_);
     }
     void write(World& w, double t, const std::vector<InputEvent>& events) {
@@ -112,6 +114,14 @@ private:
 };
 
 }  // namespace
+
+unsigned runSeed(const RunOptions& o, std::optional<unsigned> recorded) {
+    if (o.seedGiven) return o.seed;
+    if (recorded) return *recorded;
+    if (o.headless || !o.replay.empty()) return o.seed;
+    std::random_device system;
+    return system();
+}
 
 // One run of the game: what it holds, in the order it is set up (and so torn
 // down in reverse: the autoplayer and the advertising go before the game, the
@@ -164,6 +174,7 @@ private:
     std::unique_ptr<Store> settings_;
     std::unique_ptr<ReplaySource> replay_;
     Recorder recorder_;
+    unsigned seed_ = 1;
     std::unique_ptr<Game> game_;
     std::unique_ptr<SimulatedAdSdk> adSdk_;
     // While a full-screen ad holds the game, frames still count towards the run's limits.
@@ -242,12 +253,15 @@ void Session::openStore() {
 }
 
 std::string Session::openReplayAndRecording() {
+    std::optional<unsigned> recordedSeed;
     if (!opt_.replay.empty()) {
         auto parsed = loadReplay(opt_.replay);
         if (!parsed.error.empty()) return parsed.error;
         replay_ = std::make_unique<ReplaySource>(std::move(parsed.events));
+        recordedSeed = parsed.seed;
     }
-    if (!opt_.record.empty() && !recorder_.open(opt_.record)) return "cannot write the recording " + opt_.record;
+    seed_ = runSeed(opt_, recordedSeed);
+    if (!opt_.record.empty() && !recorder_.open(opt_.record, seed_)) return "cannot write the recording " + opt_.record;
     return {};
 }
 
@@ -255,7 +269,7 @@ std::string Session::startGame() {
     game_ = std::make_unique<Game>(*platform_, store_.get(), settings_.get(), &Services::active());
     if (game_->failed()) return game_->failure();
     World& world = game_->world();
-    world.random().seed(opt_.seed);
+    world.random().seed(seed_);
     // Advertising: the simulated SDK stands in for a phone's; --no-ads leaves none.
     if (!opt_.noAds) {
         SimulatedAdSdk::Options ao;

@@ -23,6 +23,7 @@ struct RunOptions {
     std::string sceneFile;  // start on any scene file
     int startScene = 0;
     unsigned seed = 1;
+    bool seedGiven = false;  // --seed: otherwise a replay's, 1 headless, or the system's
     std::string screenshot;                                // at the end
     std::vector<std::pair<double, std::string>> shots;     // at game times
     bool fullscreen = false;
@@ -89,6 +90,10 @@ inline constexpr const char* kLogFileName = "sprinkle-lane.log";
 std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& message, int& exitCode);
 // Lines for standard error about options that parse but cannot do what they seem to.
 std::vector<std::string> commandLineWarnings(const RunOptions& options);
+// The seed of a run's random numbers (the parental gate's question, sparkles):
+// --seed; else the one a replayed recording names; else 1 for a headless run or
+// a replay without one (checks stay reproducible); else a fresh one from the system.
+unsigned runSeed(const RunOptions& options, std::optional<unsigned> recorded);
 // "sprinkle-lane X.Y.Z".
 std::string versionText();
 

@@ -76,6 +76,16 @@ ReplayParse parseReplay(std::string_view text, std::string_view fileName) {
             return result;
         };
 
+        if (words[0] == "seed") {
+            unsigned long long n = 0;
+            if (words.size() < 2 || !parseNumber(words[1], n) || n > 0xFFFFFFFFull)
+                return fail("expected a whole number from 0 to 4294967295 after 'seed'");
+            if (words.size() > 2) return fail("unexpected " + quoted(words[2]) + " after the seed");
+            if (result.seed) return fail("a second 'seed' line");
+            result.seed = unsigned(n);
+            continue;
+        }
+
         InputRecord r;
         if (!parseNumber(words[0], r.t)) return fail("expected a time in seconds, got " + quoted(words[0]));
         if (r.t < 0) return fail("time " + quoted(words[0]) + " is negative");

@@ -6,6 +6,7 @@
 // The time is game seconds; the event is applied on the first frame at or after it
 // (within half a frame: frame n is at n x dt).
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct InputRecord {
 struct ReplayParse {
     std::vector<InputRecord> events;  // on error: the events before the bad line
     std::string error;                // "<file>:<line>: <what>"; empty when fine
+    std::optional<unsigned> seed;     // a recording's `seed N` line: the run's random numbers
 };
 
 ReplayParse parseReplay(std::string_view text, std::string_view fileName);

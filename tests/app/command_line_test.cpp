@@ -215,5 +215,26 @@ TEST(CommandLine, TheLoadingScreenAloneIsCalledOut) {
     EXPECT_TRUE(commandLineWarnings(*parse({}).options).empty());
 }
 
+// --seed fixes the run; a recording's seed replays it; headless runs are
+// reproducible; a played game asks the system, so every launch differs.
+TEST(RunSeed, ComesFromTheOptionTheRecordingOrTheSystem) {
+    RunOptions o;
+    o.seed = 9, o.seedGiven = true;
+    EXPECT_EQ(runSeed(o, 5u), 9u);
+    RunOptions played;
+    EXPECT_EQ(runSeed(played, 5u), 5u);
+    RunOptions headless;
+    headless.headless = true;
+    EXPECT_EQ(runSeed(headless, std::nullopt), 1u);
+    RunOptions oldReplay;
+    oldReplay.replay = "old.replay";  // recorded before recordings named their seed
+    EXPECT_EQ(runSeed(oldReplay, std::nullopt), 1u);
+    std::set<unsigned> launches;
+    for (int i = 0; i < 4; ++i) launches.insert(runSeed(played, std::nullopt));
+    EXPECT_EQ(launches.size(), 4u);
+    EXPECT_EQ(parse({"--headless", "--seed", "1"}).options->seedGiven, true);
+    EXPECT_EQ(parse({"--headless"}).options->seedGiven, false);
+}
+
 }  // namespace
 }  // namespace sprinkle

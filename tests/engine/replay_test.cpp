@@ -105,11 +105,26 @@ TEST(Replay, ReportsBadLinesWithFileLineAndTheOffendingWord) {
         {"# start\n2.0 down 1 1\n\n1.5 up 1 1\n",
          "t.replay:4: time '1.5' is earlier than 2 on line 2; times must not go backwards"},
         {"1 down 1 1\n1 move 2 2\n1 oops", "t.replay:3: unknown event 'oops'"},
+        {"seed", "t.replay:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed -1", "t.replay:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed 4294967296", "t.replay:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed 1.5", "t.replay:1: expected a whole number from 0 to 4294967295 after 'seed'"},
+        {"seed 7 8", "t.replay:1: unexpected '8' after the seed"},
+        {"seed 7\n1 down 1 1\nseed 7", "t.replay:3: a second 'seed' line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(parseReplay(c.text, "t.replay").error, c.error);
     }
+}
+
+// A recording names the seed of its run; a hand-written file need not.
+TEST(Replay, ASeedLineGivesTheRunsSeedAndIsNoEvent) {
+    auto r = parseReplay("# recorded\nseed 4294967295\n0.5 down 1 2\n", "t.replay");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.seed, 4294967295u);
+    EXPECT_EQ(r.events, std::vector<InputRecord>{pointer(0.5, Kind::Down, 1, 2)});
+    EXPECT_FALSE(parseReplay("0.5 down 1 2\n", "t.replay").seed.has_value());
 }
 
 TEST(Replay, KeepsTheEventsBeforeABadLine) {
