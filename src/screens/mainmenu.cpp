@@ -49,10 +49,19 @@ void mainmenu::tick() {
     // The gate and the corner lie over the menu: the back key is theirs while they are open.
     bool overlay = ParentalGate::holdsBack(world()) || (grownups && grownups->isOpen());
     if (world().backWentUp() && grownups && grownups->isOpen() && !ParentalGate::holdsBack(world())) grownups->back();
-    if (world().backWentUp() && !overlay && !isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
-        // Its buttons answer only once the dialog is in view.
-        tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic).onComplete([this] { dialogButtons(true); });
-        setButtons(false, false);
+    if (world().backWentUp() && !overlay) {
+        // The back key closes what it would open, as the grown-ups corner does:
+        // the policy as its OK would, the exit dialog as its "no" would.
+        if (isActive(privacypolicy)) {
+            okBtn();
+        } else if (exitShown_) {
+            if (find("noBtn").button().enabled) no();
+        } else if (!isActive(start_Privacy) && !isActive(privacy_Policy) && exitboxCheck) {
+            // Its buttons answer only once the dialog is in view.
+            exitShown_ = true;
+            tweens().moveTo(find("pop"), {0, 0, 0}, 0.7f).ease(ease::outElastic).onComplete([this] { dialogButtons(true); });
+            setButtons(false, false);
+        }
     }
     if (exitDim) {
         // Dark while the dialog is in, clear once it has slid away.
@@ -122,6 +131,7 @@ void mainmenu::dialogButtons(bool on) {
 }
 
 void mainmenu::no() {
+    exitShown_ = false;
     dialogButtons(false);
     tweens().moveTo(find("pop"), {kDialogAway, 0, 0}, 0.7f).ease(ease::linear).onComplete([this] { ButtonTrue(); });
     find("privacybtn").button().enabled = true;

@@ -48,6 +48,7 @@ public:
 
 private:
     static bool isActive(const Object* o) { return o && o->activeInHierarchy(); }
+    bool exitShown_ = false;  // the exit dialog is in or on its way in
     void setButtons(bool privacy, bool playAndRate);
 };
 

@@ -212,27 +212,37 @@ TEST_F(Menu, ExitDialogOpensOnReleaseAndNoClosesIt) {
     EXPECT_EQ(h.faults(), 0);
 }
 
-TEST_F(Menu, BackKeyIsIgnoredWhileThePolicyPanelIsOpen) {
+// The back key closes what it opened, and what a tap opened over the menu.
+TEST_F(Menu, BackKeyClosesThePolicyPanelAndTheExitDialog) {
     Harness h;
     accepted(h);
     open(h);
     h.seconds(2);
     h.tap("privacybtn");
     EXPECT_TRUE(active(h, "privacyPanel"));
-    EXPECT_TRUE(active(h, "privacyOk"));
     for (const char* b : {"play", "rate", "privacybtn"}) EXPECT_FALSE(enabled(h, b)) << b;
     h.back(true);
     h.back(false);
     h.seconds(0.8);
-    EXPECT_FLOAT_EQ(popX(h), 10.6f);
-
-    h.tap("privacyOk");
-    EXPECT_FALSE(active(h, "privacyPanel"));
+    EXPECT_FALSE(active(h, "privacyPanel")) << "closed as its OK would";
+    EXPECT_FLOAT_EQ(popX(h), 10.6f) << "and no exit dialog on the same key";
     for (const char* b : {"play", "rate", "privacybtn"}) EXPECT_TRUE(enabled(h, b)) << b;
+
     h.back(true);
     h.back(false);
     h.seconds(0.8);
-    EXPECT_NEAR(popX(h), 0, 1e-4);
+    EXPECT_NEAR(popX(h), 0, 1e-4) << "the next one opens the exit dialog";
+    h.back(true);
+    h.back(false);
+    h.seconds(0.8);
+    EXPECT_NEAR(popX(h), 10.6f, 1e-4) << "and the one after closes it, as no would";
+    EXPECT_TRUE(enabled(h, "play"));
+    EXPECT_FALSE(h.platform().quitRequested);
+
+    h.back(true);
+    h.back(false);
+    h.seconds(0.8);
+    EXPECT_NEAR(popX(h), 0, 1e-4) << "and it opens again";
     EXPECT_EQ(h.faults(), 0);
 }
 
