@@ -1,5 +1,7 @@
 #include "ads/mob_ads_network.h"
 
+#include "core/parent_settings.h"
+
 #include <algorithm>
 
 #include <nlohmann/json.hpp>
@@ -66,9 +68,8 @@ void MobAdsNetwork::ensure(World& world) {
 
 // ------------------------------------------------------------------ requests
 
-bool MobAdsNetwork::consentGiven() const {
-    return world().hasStore() && world().store().hasKey("ConsentSet") && world().store().getInt("ConsentSet") == 1;
-}
+// A grown-up's choice in the corner wins over the first-launch notice's answer.
+bool MobAdsNetwork::consentGiven() const { return ParentSettings::personalisedAds(world()); }
 
 AdRequest MobAdsNetwork::CreateAdRequest() const {
     AdRequest r;

@@ -1,5 +1,6 @@
 #include "core/parent_settings.h"
 
+#include "core/game_manager.h"
 #include "data/store.h"
 
 namespace sprinkle {
@@ -21,6 +22,13 @@ void ParentSettings::setEffects(World& w, bool value) {
     w.settings().setInt(kEffects, value ? 1 : 0);
     apply(w);
 }
+
+bool ParentSettings::personalisedAds(World& w) {
+    if (w.settings().hasKey(kPersonalisedAds)) return w.settings().getInt(kPersonalisedAds) == 1;
+    return w.hasStore() && w.store().getInt(AppConstants::ConsentSet) == 1;
+}
+
+void ParentSettings::setPersonalisedAds(World& w, bool value) { w.settings().setInt(kPersonalisedAds, value ? 1 : 0); }
 
 void ParentSettings::apply(World& w) { w.platform().setMuted(!musicOn(w), !effectsOn(w)); }
 

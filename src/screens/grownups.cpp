@@ -12,10 +12,6 @@
 
 namespace sprinkle {
 
-namespace {
-bool advertsPersonalised(World& w) { return w.store().getInt(AppConstants::ConsentSet) == 1; }
-}  // namespace
-
 void GrownUpsCorner::start() {
     if (version) version->text().text = std::string("Sprinkle Lane, version ") + SPRINKLE_VERSION;
 }
@@ -29,7 +25,7 @@ void GrownUpsCorner::open() {
 void GrownUpsCorner::refresh() {
     showToggle("music", ParentSettings::musicOn(world()));
     showToggle("effects", ParentSettings::effectsOn(world()));
-    showToggle("adverts", advertsPersonalised(world()));
+    showToggle("adverts", ParentSettings::personalisedAds(world()));
 }
 
 // "musicToggle" shows the switch, "musicState" says On or Off on its free side.
@@ -51,10 +47,10 @@ void GrownUpsCorner::EffectsToggle() {
     refresh();
 }
 
-// Off is a plain 0, not a missing key: the advertising service then asks for
-// non-personalised adverts only (its requests carry npa=1).
+// Kept with the sound settings, so starting over keeps it; off, the advertising
+// service asks for non-personalised adverts only (its requests carry npa=1).
 void GrownUpsCorner::AdvertsToggle() {
-    world().store().setInt(AppConstants::ConsentSet, advertsPersonalised(world()) ? 0 : 1);
+    ParentSettings::setPersonalisedAds(world(), !ParentSettings::personalisedAds(world()));
     refresh();
 }
 
@@ -67,7 +63,7 @@ void GrownUpsCorner::StartOverNo() {
 }
 
 // The same erase as the final screen's: every level but the first locks again
-// and the first-launch note comes back. The sound settings are another file.
+// and the first-launch note comes back. The sound and advert settings are another file.
 void GrownUpsCorner::StartOverYes() {
     world().store().deleteAll();
     if (confirm) confirm->setActive(false);

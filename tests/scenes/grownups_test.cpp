@@ -408,7 +408,7 @@ struct Adverts : ::testing::Test {
     }
 };
 
-TEST_F(Adverts, TurningPersonalisedAdsOffWritesZeroAndEveryRequestAsksForNonPersonalisedAds) {
+TEST_F(Adverts, TurningPersonalisedAdsOffIsKeptWithTheSettingsAndEveryRequestAsksForNonPersonalisedAds) {
     {
         Harness h(false, dir.path);
         h.store().setInt("PRIVACY", 1);
@@ -421,8 +421,9 @@ TEST_F(Adverts, TurningPersonalisedAdsOffWritesZeroAndEveryRequestAsksForNonPers
         openCorner(h);
         EXPECT_EQ(h.obj("advertsToggle")->sprite().picture, "toggle_on");
         h.tap("advertsToggle");
-        EXPECT_TRUE(h.store().hasKey("ConsentSet"));
-        EXPECT_EQ(h.store().getInt("ConsentSet"), 0);
+        EXPECT_EQ(h.settings().hasKey(ParentSettings::kPersonalisedAds), true);
+        EXPECT_EQ(h.settings().getInt(ParentSettings::kPersonalisedAds), 0) << "a plain 0 with the settings";
+        EXPECT_EQ(h.store().getInt("ConsentSet"), 1) << "the notice's answer is left as it was";
         EXPECT_EQ(h.obj("advertsToggle")->sprite().picture, "toggle_off");
         EXPECT_EQ(h.obj("advertsState")->text().text, "Off");
         // What is loaded from now on is already non-personalised.
@@ -442,13 +443,37 @@ TEST_F(Adverts, TurningPersonalisedAdsOffWritesZeroAndEveryRequestAsksForNonPers
         openCorner(h);
         EXPECT_EQ(h.obj("advertsToggle")->sprite().picture, "toggle_off");
         h.tap("advertsToggle");
-        EXPECT_EQ(h.store().getInt("ConsentSet"), 1);
+        EXPECT_EQ(h.settings().getInt(ParentSettings::kPersonalisedAds), 1);
     }
     nextLaunch();
     Harness h(false, dir.path);
     launch(h);
     EXPECT_EQ(sdk.consents, (std::vector<bool>{true}));
     EXPECT_FALSE(anyNpa(sdk.requests()));
+}
+
+// The final screen and "start over" erase every key of the progress, the
+// notice's answer with them; the corner's choice is a setting and outlives it.
+TEST_F(Adverts, TheCornersChoiceOutlivesAnEraseAndWinsOverTheNoticesAnswer) {
+    {
+        Harness h(false, dir.path);
+        h.store().setInt("PRIVACY", 1);
+        h.store().setInt("ConsentSet", 1);
+        launch(h);
+        openCorner(h);
+        h.tap("advertsToggle");
+        h.store().deleteAll();
+        h.store().setInt("PRIVACY", 1);
+        h.store().setInt("ConsentSet", 1);  // the next notice, answered yes
+    }
+    nextLaunch();
+    Harness h(false, dir.path);
+    launch(h);
+    EXPECT_EQ(sdk.consents, (std::vector<bool>{false}));
+    ASSERT_FALSE(sdk.requests().empty());
+    EXPECT_TRUE(allNpa(sdk.requests()));
+    openCorner(h);
+    EXPECT_EQ(h.obj("advertsToggle")->sprite().picture, "toggle_off");
 }
 
 TEST(Corner, StartOverAsksFirstThenErasesTheProgressButNotTheSoundSettings) {
