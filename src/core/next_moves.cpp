@@ -27,7 +27,8 @@ bool NextMoves::pressable(Object& o) {
     if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
     auto* b = o.get<Button>();
     auto* c = o.get<BoxCollider>();
-    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled || grownUpsOnly(b->method)) return false;
+    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled) return false;
+    if (grownUpsOnly(b->method) && !(gateKeys && b->method == "GateKey")) return false;
     if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) return false;
     if (!inView(o) || world_.hitTest(o.position()) != &o) return false;
     // At rest for a moment: a button flying in is not waiting yet.

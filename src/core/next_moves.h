@@ -29,6 +29,10 @@ public:
 
     explicit NextMoves(World& world) : world_(world) {}
 
+    // Also offers the parental gate's keys while the gate is up: the keyboard
+    // player lets a grown-up choose them one by one. Nothing else for grown-ups is offered.
+    bool gateKeys = false;
+
     // In view with a little margin.
     bool inView(const Object& o, float margin = kMargin) const;
     // Can be picked up now: a started, enabled drag, in view, topmost under its centre.
