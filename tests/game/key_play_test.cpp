@@ -2,6 +2,7 @@
 // the same scenes, log lines and saves as the pointer autoplay's run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -205,6 +206,9 @@ TEST_F(KeyPlay, EveryLevelWithKeysOnlyIsThePointersGame) {
     // Presses, carries and the spoon's hold, all by keys.
     EXPECT_EQ(seen, (std::set<NextMove::Kind>{NextMove::Kind::Press, NextMove::Kind::Carry, NextMove::Kind::Hold}));
 
+    // Kept on request: the screenshots of docs/screenshots/ are taken from it.
+    if (const char* keep = std::getenv("SPRINKLE_KEEP_KEYS_REPLAY"))
+        fs::copy_file(dir / "keys.replay", keep, fs::copy_options::overwrite_existing);
     // The recording holds keys, not a finger, and plays back to the same game.
     std::ifstream rec(dir / "keys.replay");
     std::stringstream text;
