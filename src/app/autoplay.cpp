@@ -19,16 +19,11 @@ constexpr double kHoldLimit = 5;  // then let go and try something else
 }  // namespace
 
 Autoplayer::Autoplayer(World& world, std::vector<int> levels, std::string leave)
-    : world_(world), levels_(std::move(levels)), leave_(std::move(leave)) {
+    : world_(world), moves_(world), levels_(std::move(levels)), leave_(std::move(leave)) {
     if (levels_.empty()) levels_ = {1, 2, 3, 4};
 }
 
 bool Autoplayer::forbidden(const std::string& m) { return grownUpsOnly(m); }
-
-bool Autoplayer::inView(Object& o, float margin) {
-    Vec2 v = world_.worldToView(o.position());
-    return std::fabs(v.x) < 8.89f - margin && std::fabs(v.y) < 5 - margin;
-}
 
 int Autoplayer::nextLevel() const {
     if (levelIndex_ >= levels_.size() || !SceneList::firstSceneOfLevel(levels_[levelIndex_])) return -1;
@@ -36,61 +31,23 @@ int Autoplayer::nextLevel() const {
 }
 
 Object* Autoplayer::pickDraggable() {
-    for (auto& up : world_.objects()) {
-        Object& o = *up;
-        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        auto* d = o.get<DragComponent>();
-        if (!d || !d->started() || !d->enabled) continue;
-        auto* c = o.get<BoxCollider>();
-        if (!c || !c->enabled || !inView(o)) continue;
-        if (gaveUp_.count(o.id())) continue;
-        if (world_.hitTest(o.position()) != &o) continue;  // something lies over it
-        return &o;
-    }
+    for (const NextMove& m : moves_.carries())
+        if (!gaveUp_.count(m.id)) return m.object;
     return nullptr;
 }
 
 Object* Autoplayer::pickButton() {
     Object* best = nullptr;
     int bestRank = -1;
-    for (auto& up : world_.objects()) {
-        Object& o = *up;
-        if (o.pendingDestroy() || !o.activeInHierarchy()) continue;
-        auto* b = o.get<Button>();
-        auto* c = o.get<BoxCollider>();
-        if (!b || !b->enabled || b->method.empty() || !c || !c->enabled) continue;
-        if (forbidden(b->method)) continue;
-        if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) continue;
-        if (!inView(o)) continue;
-        if (world_.hitTest(o.position()) != &o) continue;
-        if (!settled(o)) continue;
+    for (const NextMove& m : moves_.presses()) {
         bool recent = false;
         for (auto& [id, t] : recentTaps_)
-            if (id == o.id() && world_.time() - t < 2.5) recent = true;
+            if (id == m.id && world_.time() - t < 2.5) recent = true;
         if (recent) continue;
-        int rank = 1;
-        if (world_.sceneIndex == SceneList::kSelection) {
-            if (b->method != "Button") continue;
-            if (!b->hasArg || b->arg != nextLevel()) continue;
-            rank = 5;
-        }
-        if (world_.sceneIndex == SceneList::kFinal) {
-            if (b->method == "home" || b->method == "replay") {
-                if (b->method != leave_) continue;
-                rank = 5;
-            }
-        }
-        if (b->method == "PrivacyOk") rank = 10;
-        if (rank > bestRank) best = &o, bestRank = rank;
+        int rank = NextMoves::rank(world_, m, nextLevel(), leave_);
+        if (rank > bestRank) best = m.object, bestRank = rank;
     }
     return best;
-}
-
-bool Autoplayer::settled(Object& o) {
-    Vec3 p = o.position();
-    auto [it, fresh] = seenAt_.try_emplace(o.id(), p, world_.time());
-    if (!fresh && (it->second.first - p).length() > 0.003f) it->second = {p, world_.time()};
-    return world_.time() - it->second.second >= 0.3;
 }
 
 void Autoplayer::planTap(Object& o) {
@@ -104,11 +61,7 @@ void Autoplayer::planTap(Object& o) {
     lastAction_ = world_.time();
 }
 
-Object* Autoplayer::draggedObject() const {
-    for (auto& up : world_.objects())
-        if (up->id() == dragged_ && !up->pendingDestroy()) return up.get();
-    return nullptr;
-}
+Object* Autoplayer::draggedObject() const { return NextMoves::find(world_, dragged_); }
 
 void Autoplayer::planDrag(Object& o) {
     dragged_ = o.id();
@@ -183,7 +136,7 @@ void Autoplayer::frame(std::vector<InputEvent>& out) {
         lastScene_ = world_.sceneIndex;
         gaveUp_.clear();
         recentTaps_.clear();
-        seenAt_.clear();
+        moves_.forget();
         lastAction_ = world_.time();
         dragged_ = 0;
         gestureActive_ = false;

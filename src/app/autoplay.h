@@ -4,10 +4,10 @@
 // drag component to where the shared hint arrow points, holding them there until
 // they are taken.
 #include <set>
-#include <unordered_map>
 #include <string>
 #include <vector>
 
+#include "core/next_moves.h"
 #include "engine/world.h"
 
 namespace sprinkle {
@@ -27,7 +27,6 @@ private:
         double start = 0;
         std::size_t next = 0;
     };
-    bool inView(Object& o, float margin = 0.3f);
     Object* pickDraggable();
     Object* pickButton();
     void planTap(Object& o);
@@ -36,6 +35,8 @@ private:
     int nextLevel() const;
 
     World& world_;
+    // What is live; it also keeps when each button came to rest, as a child waits for it.
+    NextMoves moves_;
     std::vector<int> levels_;
     std::size_t levelIndex_ = 0;
     std::string leave_;
@@ -53,10 +54,6 @@ private:
     bool targetKnown_ = false;
     std::set<unsigned long> gaveUp_;
     std::vector<std::pair<unsigned long, double>> recentTaps_;
-    // Where each button was last seen and since when: a button still moving in
-    // waits until it has come to rest, as a child would.
-    bool settled(Object& o);
-    std::unordered_map<unsigned long, std::pair<Vec3, double>> seenAt_;
     double lastAction_ = 0;
     int lastScene_ = -1;
     int adFrames_ = 0;  // frames a full-screen advertisement has been looked at

@@ -143,6 +143,7 @@ std::optional<RunOptions> parseCommandLine(int argc, char** argv, std::string& m
         ->check(CLI::Validator([](std::string& v) { return dataDirProblem(v); }, ""));
     app.add_flag("--offline", o.offline, "behave as if there were no network");
     app.add_flag("--no-ads", o.noAds, "no advertising at all");
+    app.add_flag("--switch-play", o.switchPlay, "one-switch play for this run: the highlight steps by itself, any key or press chooses");
     app.add_option("--ad-load-delay", o.adLoadDelay, "test advertisements load after S seconds (default 1)")
         ->type_name("S")
         ->check(seconds(0, 600, false, "--ad-load-delay takes seconds from 0 to 600"));

@@ -14,6 +14,7 @@
 
 #include "ads/mob_ads_network.h"
 #include "app/autoplay.h"
+#include "app/key_player.h"
 #include "app/run_stats.h"
 #include "base/services.h"
 #include "core/game.h"
@@ -61,8 +62,17 @@ public:
                 case InputRecord::Kind::Down: e.kind = InputEvent::Kind::Down; break;
                 case InputRecord::Kind::Move: e.kind = InputEvent::Kind::Move; break;
                 case InputRecord::Kind::Up: e.kind = InputEvent::Kind::Up; break;
-                case InputRecord::Kind::KeyDown: e.kind = InputEvent::Kind::BackDown; break;
-                case InputRecord::Kind::KeyUp: e.kind = InputEvent::Kind::BackUp; break;
+                case InputRecord::Kind::KeyDown:
+                case InputRecord::Kind::KeyUp: {
+                    bool down = r.kind == InputRecord::Kind::KeyDown;
+                    if (isBackKey(r.key)) {
+                        e.kind = down ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp;
+                    } else {
+                        e.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+                        e.key = keyNamed(r.key);
+                    }
+                    break;
+                }
             }
             out.push_back(e);
         }
@@ -97,6 +107,8 @@ public:
                 case InputEvent::Kind::Up: r.kind = InputRecord::Kind::Up; break;
                 case InputEvent::Kind::BackDown: r.kind = InputRecord::Kind::KeyDown, r.key = "back"; break;
                 case InputEvent::Kind::BackUp: r.kind = InputRecord::Kind::KeyUp, r.key = "back"; break;
+                case InputEvent::Kind::KeyDown: r.kind = InputRecord::Kind::KeyDown, r.key = keyName(e.key); break;
+                case InputEvent::Kind::KeyUp: r.kind = InputRecord::Kind::KeyUp, r.key = keyName(e.key); break;
             }
             out_ << formatRecord(r) << '\n';
         }
@@ -181,6 +193,7 @@ private:
     long heldFrames_ = 0;
     double heldTime_ = 0;
     std::unique_ptr<Autoplayer> autoplay_;
+    std::unique_ptr<KeyPlayer> keys_;  // keys, controllers and one switch, unless autoplay plays
     std::vector<std::pair<double, std::string>> shots_;
     std::size_t nextShot_ = 0;
     std::vector<InputEvent> events_;
@@ -290,6 +303,7 @@ std::string Session::startGame() {
 
 void Session::startAutoplay() {
     if (opt_.autoplay) autoplay_ = std::make_unique<Autoplayer>(game_->world(), opt_.autoplayLevels, opt_.autoplayLeave);
+    else keys_ = std::make_unique<KeyPlayer>(game_->world(), opt_.switchPlay);
 }
 
 bool Session::limitReached() const {
@@ -345,7 +359,10 @@ void Session::stepFrame() {
         if (replay_->done() && replayDoneAt_ < 0) replayDoneAt_ = frameTime;
     }
     if (autoplay_) autoplay_->frame(events_);
+    if (opt_.feed) opt_.feed(*game_, keys_.get(), events_);
+    // What the player did is kept as it came: a replay of keys goes through the keyboard player again.
     recorder_.write(world, frameTime, events_);
+    if (keys_) keys_->frame(events_);
     routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
     double before = RunStats::nowMs();
@@ -362,6 +379,7 @@ void Session::stepFrame() {
 const DrawList& Session::drawList() {
     buildDrawList(game_->world(), drawList_);
     if (adSdk_) adSdk_->appendOverlay(drawList_);
+    if (keys_) keys_->appendHighlight(drawList_);
     return drawList_;
 }
 

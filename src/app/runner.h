@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/input.h"
+
 namespace sprinkle {
 
 class Game;
+class KeyPlayer;
 class Services;
 
 struct RunOptions {
@@ -37,11 +40,16 @@ struct RunOptions {
     std::vector<int> autoplayLevels;   // empty: every level in order from 1
     std::string autoplayLeave = "home";  // or "replay"
     bool noAds = false;
+    // One-switch play for this run, whatever the grown-ups corner says.
+    bool switchPlay = false;
     // The simulated advertising SDK (testing).
     double adLoadDelay = 1.0;  // seconds until a test advertisement has loaded
     bool adFailLoads = false, adFailShows = false;
     // Tests: looks at the game after every frame; return false to stop.
     std::function<bool(Game&)> watch;
+    // Tests: input for the coming frame, as if from the window, given the keyboard
+    // player's state (none while the autoplay player plays).
+    std::function<void(Game&, const KeyPlayer*, std::vector<InputEvent>&)> feed;
 };
 
 struct RunResult {

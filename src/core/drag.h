@@ -33,6 +33,9 @@ public:
         Vec2 t = arrowTarget();
         return {t.x, t.y - 0.5f, 0};
     }
+    // Seconds the item must stay over its target before it is taken (a spoon
+    // stirring); 0 when a drop takes it at once.
+    virtual double holdSeconds() const { return 0; }
     bool slidingHome() const { return sliding_; }
     static constexpr float kSlideTime = 0.25f;
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/drag.h"
-#include "core/grown_ups_only.h"
 #include "engine/ease.h"
 
 namespace sprinkle {
@@ -25,6 +24,7 @@ Object* ghostOf(Object& hand) {
 }  // namespace
 
 void IdleHelp::start() {
+    moves_ = std::make_unique<NextMoves>(world());
     presses_ = world().presses();
     reset();
 }
@@ -44,58 +44,28 @@ bool IdleHelp::showing() const {
     return cycle_ >= 0 && s && s->color.a > 0.01f;
 }
 
-Object* IdleHelp::subject() const {
-    if (!subject_) return nullptr;
-    for (auto& up : world().objects())
-        if (up->id() == subject_ && !up->pendingDestroy()) return up.get();
-    return nullptr;
-}
+Object* IdleHelp::subject() const { return NextMoves::find(world(), subject_); }
 
-// The same judgement as the autoplay player's: in view with a little margin,
-// the topmost thing under its own centre.
-bool IdleHelp::inView(Object& o) const {
-    Vec2 v = world().worldToView(o.position());
-    return std::fabs(v.x) < 8.89f - 0.3f && std::fabs(v.y) < 5 - 0.3f;
-}
-
+// What the autoplay player would take, and not while it slides back home.
 bool IdleHelp::liveDraggable(Object& o) {
-    if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
     auto* d = o.get<DragComponent>();
-    if (!d || !d->takesDrag()) return false;
-    auto* c = o.get<BoxCollider>();
-    if (!c || !c->enabled || !inView(o)) return false;
-    return world().hitTest(o.position()) == &o;
+    return d && d->takesDrag() && moves_->carriable(o);
 }
 
-bool IdleHelp::liveButton(Object& o) {
-    if (o.pendingDestroy() || !o.activeInHierarchy()) return false;
-    auto* b = o.get<Button>();
-    auto* c = o.get<BoxCollider>();
-    if (!b || !b->enabled || b->method.empty() || !c || !c->enabled || grownUpsOnly(b->method)) return false;
-    if (auto* s = o.get<Sprite>(); s && s->color.a <= 0.01f) return false;
-    if (!inView(o) || world().hitTest(o.position()) != &o) return false;
-    // At rest for a moment: a button flying in is not waiting yet.
-    Vec3 p = o.position();
-    double now = world().time();
-    auto [it, fresh] = seenAt_.try_emplace(o.id(), p, now);
-    if (!fresh && (it->second.first - p).length() > 0.003f) it->second = {p, now};
-    return now - it->second.second >= kRest;
-}
+bool IdleHelp::liveButton(Object& o) { return moves_->pressable(o); }
 
 bool IdleHelp::pick() {
     // Something to drag first, as the autoplay player chooses.
-    for (auto& up : world().objects())
-        if (liveDraggable(*up)) {
-            subject_ = up->id();
+    for (const NextMove& m : moves_->carries())
+        if (m.object->get<DragComponent>()->takesDrag()) {
+            subject_ = m.id;
             drag_ = true;
-            to_ = up->get<DragComponent>()->dropPoint();
+            to_ = m.target;
             return true;
         }
-    Object* found = nullptr;
-    for (auto& up : world().objects())
-        if (liveButton(*up) && !found) found = up.get();  // every button's rest is kept up to date
-    if (!found) return false;
-    subject_ = found->id();
+    auto buttons = moves_->presses();  // every button's rest is kept up to date
+    if (buttons.empty()) return false;
+    subject_ = buttons.front().id;
     drag_ = false;
     return true;
 }

@@ -5,8 +5,9 @@
 // every few seconds and goes at the next touch. It only draws: it presses
 // nothing, moves nothing but itself, plays no sound and asks no random number,
 // so a run with it is the same run as without.
-#include <unordered_map>
+#include <memory>
 
+#include "core/next_moves.h"
 #include "engine/behaviour.h"
 #include "engine/world.h"
 
@@ -20,7 +21,7 @@ public:
     static constexpr double kTapCycle = 3;     // one tap shown, then a rest
     static constexpr double kDragCycle = 4.2;  // one drag shown, then a rest
     static constexpr float kSize = 1.2f;       // the hand's scale
-    static constexpr double kRest = 0.3;       // a button waits once it has stood still this long
+    static constexpr double kRest = NextMoves::kRest;  // a button waits once it has stood still this long
     // Off in a test that compares runs with and without it.
     static bool enabled;
 
@@ -38,7 +39,6 @@ private:
     bool pick();  // chooses what to show; false when nothing waits
     bool liveButton(Object& o);
     bool liveDraggable(Object& o);
-    bool inView(Object& o) const;
     void pose(double t);
 
     double idle_ = 0;     // seconds something has waited untouched
@@ -47,8 +47,8 @@ private:
     unsigned long subject_ = 0;
     bool drag_ = false;
     Vec3 to_{};
-    // Where each button was last seen and since when: one still moving in is not waiting yet.
-    std::unordered_map<unsigned long, std::pair<Vec3, double>> seenAt_;
+    // What waits; it keeps when each button came to rest.
+    std::unique_ptr<NextMoves> moves_;
 };
 
 }  // namespace sprinkle

@@ -52,7 +52,9 @@ std::string quoted(std::string_view w) { return "'" + std::string(w) + "'"; }
 
 }  // namespace
 
-bool isReplayKey(std::string_view name) { return name == "back"; }
+bool isReplayKey(std::string_view name) { return isBackKey(name) || keyNamed(name) != Key::None; }
+
+bool isBackKey(std::string_view name) { return name == "back" || name == "pad-b"; }
 
 ReplayParse parseReplay(std::string_view text, std::string_view fileName) {
     ReplayParse result;

@@ -3,6 +3,7 @@
 //   0.50 down 2.1 -1.0
 //   2.00 down 640 360 px     # window pixels instead of world units
 //   3.0 key down back
+//   4.0 key down space
 // The time is game seconds; the event is applied on the first frame at or after it
 // (within half a frame: frame n is at n x dt).
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/input.h"
 
 namespace sprinkle {
 
@@ -19,7 +22,7 @@ struct InputRecord {
     Kind kind = Kind::Down;
     float x = 0, y = 0;   // pointer events only
     bool pixels = false;  // x, y are window pixels rather than world units
-    std::string key;      // key events only: "back"
+    std::string key;      // key events only: "back", "space", "left", "pad-a"...
 
     bool operator==(const InputRecord&) const = default;
 };
@@ -41,7 +44,9 @@ inline constexpr double kLongestReplay = 24 * 60 * 60;     // seconds: the longe
 // parse(format(r)) == r holds for any record within those (what recording writes).
 std::string formatRecord(const InputRecord& record);
 
-// The key names the format knows.
+// The key names the format knows: the back key ("back", or a controller's
+// "pad-b") and the play keys of platform/input.h.
 bool isReplayKey(std::string_view name);
+bool isBackKey(std::string_view name);
 
 }  // namespace sprinkle

@@ -39,6 +39,8 @@ void PointerRouter::readInput(const std::vector<InputEvent>& events) {
                 if (backHeld_) backUp_ = true;
                 backHeld_ = false;
                 break;
+            case InputEvent::Kind::KeyDown:
+            case InputEvent::Kind::KeyUp: break;  // the keyboard player turns them into presses
         }
     }
 }

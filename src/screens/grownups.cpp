@@ -1,8 +1,11 @@
 #include "screens/grownups.h"
 
+#include <cstdio>
+
 #include "core/game_manager.h"
 #include "core/parent_settings.h"
 #include "core/scene_list.h"
+#include "core/switch_play.h"
 #include "data/log.h"
 #include "data/store.h"
 
@@ -26,6 +29,12 @@ void GrownUpsCorner::refresh() {
     showToggle("music", ParentSettings::musicOn(world()));
     showToggle("effects", ParentSettings::effectsOn(world()));
     showToggle("adverts", ParentSettings::personalisedAds(world()));
+    if (world().tryFind("switchToggle")) {
+        showToggle("switch", SwitchPlay::on(world()));
+        char pace[48];
+        std::snprintf(pace, sizeof pace, "Every %g s", SwitchPlay::stepSeconds(world()));
+        if (Object* words = world().tryFind("switchStepWords")) words->text().text = pace;
+    }
 }
 
 // "musicToggle" shows the switch, "musicState" says On or Off on its free side.
@@ -51,6 +60,16 @@ void GrownUpsCorner::EffectsToggle() {
 // service asks for non-personalised adverts only (its requests carry npa=1).
 void GrownUpsCorner::AdvertsToggle() {
     ParentSettings::setPersonalisedAds(world(), !ParentSettings::personalisedAds(world()));
+    refresh();
+}
+
+void GrownUpsCorner::SwitchToggle() {
+    SwitchPlay::set(world(), !SwitchPlay::on(world()));
+    refresh();
+}
+
+void GrownUpsCorner::SwitchStep() {
+    SwitchPlay::nextStep(world());
     refresh();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The grown-ups corner of the main menu, opened through the parental gate:
 // music and sound effects on or off (the settings file), personalised adverts on
-// or off (ConsentSet), starting over with a confirmation, the version and the
+// or off (ConsentSet), one-switch play and its pace, starting over with a confirmation, the version and the
 // privacy text.
 #include "engine/behaviour.h"
 #include "engine/world.h"
@@ -14,6 +14,7 @@ public:
 
     static void reflect(Reflect<GrownUpsCorner>& r) {
         SPRINKLE_STEPS(r, MusicToggle, EffectsToggle, AdvertsToggle, StartOver, StartOverYes, StartOverNo, CornerClose);
+        SPRINKLE_STEPS(r, SwitchToggle, SwitchStep);
         SPRINKLE_FIELDS(r, panel, confirm, version);
     }
 
@@ -31,6 +32,9 @@ public:
     void StartOverYes();  // erases the progress; the menu starts again
     void StartOverNo();
     void CornerClose();
+    // One-switch play: on or off, and how long the highlight rests on each choice.
+    void SwitchToggle();
+    void SwitchStep();
 
     Object* panel = nullptr;    // the corner, off while closed
     Object* confirm = nullptr;  // "start over?", off until asked

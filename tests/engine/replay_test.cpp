@@ -63,6 +63,16 @@ TEST(Replay, AcceptsLooseButMeaningfulLines) {
         {"3 up 1 2\r", pointer(3, Kind::Up, 1, 2)},  // file saved with CRLF
         {".5 down 1e1 -.25", pointer(0.5, Kind::Down, 10, -0.25f)},
         {"7 key up back # done", key(7, Kind::KeyUp, "back")},
+        // The keys that play without a pointer, and a controller's buttons.
+        {"8 key down space", key(8, Kind::KeyDown, "space")},
+        {"8 key up return", key(8, Kind::KeyUp, "return")},
+        {"9 key down left", key(9, Kind::KeyDown, "left")},
+        {"9 key down right", key(9, Kind::KeyDown, "right")},
+        {"9 key down up", key(9, Kind::KeyDown, "up")},
+        {"9 key down down", key(9, Kind::KeyDown, "down")},
+        {"10 key down pad-a", key(10, Kind::KeyDown, "pad-a")},
+        {"10 key down pad-b", key(10, Kind::KeyDown, "pad-b")},
+        {"10 key up pad-start", key(10, Kind::KeyUp, "pad-start")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -100,6 +110,8 @@ TEST(Replay, ReportsBadLinesWithFileLineAndTheOffendingWord) {
         {"1 key press back", "t.replay:1: expected 'down' or 'up' after 'key', got 'press'"},
         {"1 key down", "t.replay:1: missing key name after 'down'"},
         {"1 key up enter", "t.replay:1: unknown key 'enter'"},
+        {"1 key down Space", "t.replay:1: unknown key 'Space'"},
+        {"1 key down pad-z", "t.replay:1: unknown key 'pad-z'"},
         {"1 key down back now", "t.replay:1: unexpected 'now' after the event"},
         // The line number counts blank and comment lines; the earlier line is named too.
         {"# start\n2.0 down 1 1\n\n1.5 up 1 1\n",

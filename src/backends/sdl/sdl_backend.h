@@ -234,6 +234,10 @@ private:
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;
     float halfHeight_ = 5;
+    // Game controllers, opened as they are attached; each stick's arrow now held (None: centred).
+    void controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out);
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    std::map<std::pair<SDL_JoystickID, int>, Key> stick_;
 };
 
 // The cache of rasterised pictures in `folder` for this SDL_image (empty folder: none).

@@ -26,6 +26,8 @@ SdlWindow::SdlWindow(const std::string& rasterCacheFolder) : disk_(openRasterCac
 }
 
 SdlWindow::~SdlWindow() {
+    for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
+    if (!controllers_.empty() || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pool_.reset();  // no worker is busy for a renderer that is gone
     r2d_.reset();   // its textures belong to the renderer
     if (ren_) SDL_DestroyRenderer(ren_);
@@ -120,6 +122,8 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
+    // Controllers are a help, not a need: without the subsystem the game plays on.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) note(std::string("no game controllers (") + SDL_GetError() + ")");
     r2d_ = std::make_unique<Renderer2D>(ren_, pool_.get());
     r2d_->awaitForecasts(early_);
     IMG_Init(IMG_INIT_PNG);
@@ -217,12 +221,97 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
                 if (e.key.repeat) break;
                 SDL_Scancode sc = e.key.keysym.scancode;
                 bool down = e.type == SDL_KEYDOWN;
+                Key key = Key::None;
+                switch (sc) {
+                    case SDL_SCANCODE_LEFT: key = Key::Left; break;
+                    case SDL_SCANCODE_RIGHT: key = Key::Right; break;
+                    case SDL_SCANCODE_UP: key = Key::Up; break;
+                    case SDL_SCANCODE_DOWN: key = Key::Down; break;
+                    case SDL_SCANCODE_SPACE: key = Key::Space; break;
+                    case SDL_SCANCODE_RETURN:
+                    case SDL_SCANCODE_KP_ENTER: key = Key::Return; break;
+                    default: break;
+                }
                 if (sc == SDL_SCANCODE_ESCAPE || sc == SDL_SCANCODE_AC_BACK)
                     push(down ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {});
                 else if (sc == SDL_SCANCODE_F11 && down)
                     toggleFullscreen();
+                else if (key != Key::None)
+                    out.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, key});
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION: controllerEvent(e, out); break;
+        }
+    }
+}
+
+void SdlWindow::controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
+    auto key = [&](bool down, Key k) { out.push_back({down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp, {}, k}); };
+    switch (e.type) {
+        case SDL_CONTROLLERDEVICEADDED:
+            // which is a device index here, an instance id everywhere else.
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+                SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+                if (controllers_.count(id)) SDL_GameControllerClose(c);
+                else controllers_[id] = c, note(std::string("game controller: ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?"));
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (auto it = controllers_.find(e.cdevice.which); it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+            }
+            // An arrow its stick held is let go.
+            for (auto it = stick_.begin(); it != stick_.end();)
+                if (it->first.first == e.cdevice.which) {
+                    if (it->second != Key::None) key(false, it->second);
+                    it = stick_.erase(it);
+                } else {
+                    ++it;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            switch (e.cbutton.button) {
+                case SDL_CONTROLLER_BUTTON_B:
+                case SDL_CONTROLLER_BUTTON_BACK:
+                    out.push_back({down ? InputEvent::Kind::BackDown : InputEvent::Kind::BackUp, {}});
+                    break;
+                case SDL_CONTROLLER_BUTTON_A: key(down, Key::PadA); break;
+                case SDL_CONTROLLER_BUTTON_X: key(down, Key::PadX); break;
+                case SDL_CONTROLLER_BUTTON_Y: key(down, Key::PadY); break;
+                case SDL_CONTROLLER_BUTTON_START: key(down, Key::PadStart); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key(down, Key::Left); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key(down, Key::Right); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_UP: key(down, Key::Up); break;
+                case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key(down, Key::Down); break;
+                default: break;
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            int axis = e.caxis.axis;
+            if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            // Past half way the stick is an arrow; back under a third it lets go
+            // (the gap keeps a shaky hand from tapping it many times).
+            int v = e.caxis.value;
+            Key& held = stick_[{e.caxis.which, axis}];
+            Key now = held;
+            bool x = axis == SDL_CONTROLLER_AXIS_LEFTX;
+            if (v > 16384) now = x ? Key::Right : Key::Down;
+            else if (v < -16384) now = x ? Key::Left : Key::Up;
+            else if (std::abs(v) < 10923) now = Key::None;
+            if (now != held) {
+                if (held != Key::None) key(false, held);
+                if (now != Key::None) key(true, now);
+                held = now;
+            }
+            break;
         }
     }
 }

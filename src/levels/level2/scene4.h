@@ -42,6 +42,8 @@ public:
 
     void onPress(const Pointer& p) override;
     void onRelease(const Pointer& p) override;
+    // The spoon stirs a full layer in, a drag step a frame.
+    double holdSeconds() const override { return isSpoon() ? (1 / kStir + 1) / 60.0 : 0; }
 
 protected:
     bool draggable(const std::string& name) const override;
