@@ -77,5 +77,60 @@ TEST(RenderTest, WithoutWorkersAFrameMakesAFewPicturesAndTheSceneEndsUpTheSame) 
     EXPECT_TRUE(threaded == alone);
 }
 
+
+// The cover over a new scene: none for the run's first scene, dark at a switch
+// (a scene loaded again too), lighter each frame, gone after its quarter second.
+TEST(RenderTest, ASceneSwitchFadesInFromDarkAndOnlyThen) {
+    setLogQuiet(true);
+    Platform platform;
+    World w{platform};
+    auto newCamera = [&] {
+        Object& cam = w.create("cam");
+        cam.localPosition = {0, 0, -10};
+        cam.add<Camera>();
+        return &cam;
+    };
+    Object* cam = newCamera();
+    SceneFade fade;
+    DrawList list;
+    auto cover = [&] {
+        buildDrawList(w, list, &fade);
+        if (list.items.empty() || list.items.back().kind != DrawItem::Kind::Rect) return 0.f;
+        const DrawItem& d = list.items.back();
+        EXPECT_TRUE(d.spanX && d.spanY && !d.clipToView);  // the bars too
+        return d.tint.a;
+    };
+    w.sceneName = "first";
+    w.step(1.f / 60);
+    EXPECT_EQ(cover(), 0);
+
+    auto switchTo = [&](const char* scene, bool again) {
+        if (again) {
+            w.destroy(*cam);
+            cam = newCamera();
+        }
+        w.sceneName = scene;
+        w.step(1.f / 60);
+        float last = cover();
+        EXPECT_GT(last, 0.95f) << scene;
+        double start = w.time();
+        while (w.time() - start < SceneFade::kSeconds - 0.02) {
+            w.step(1.f / 60);
+            float now = cover();
+            EXPECT_LT(now, last) << scene << " at " << w.time() - start;
+            last = now;
+        }
+        for (int i = 0; i < 3; ++i) w.step(1.f / 60);
+        EXPECT_EQ(cover(), 0) << scene;
+    };
+    switchTo("second", false);
+    switchTo("second", true);
+    // Without a fade (tests, benchmarks) the list is the World alone.
+    w.sceneName = "third";
+    w.step(1.f / 60);
+    buildDrawList(w, list);
+    EXPECT_TRUE(list.items.empty());
+}
+
 }  // namespace
 }  // namespace sprinkle
