@@ -46,6 +46,10 @@ void addSprite(World& world, const Object& o, const Sprite& s, Vec3 cam, DrawLis
     d.tint = s.color;
     d.clipped = s.clipped;
     d.clip = s.clip;
+    // The first picture drawn, plain, upright and centred over the whole view: the background.
+    d.backdrop = out.items.size() == 1 && !d.clipped && !d.ownTexture && std::abs(d.angle) < 0.01f &&
+                 d.pivot == Vec2{0.5f, 0.5f} && std::abs(d.centre.x) < 0.05f && std::abs(d.centre.y) < 0.05f &&
+                 std::abs(d.size.x) >= out.halfHeight * 32 / 9 - 0.05f && std::abs(d.size.y) >= 2 * out.halfHeight - 0.05f;
 }
 
 void addText(const Object& o, const TextMesh& t, Vec3 cam, DrawList& out) {

@@ -132,5 +132,44 @@ TEST(RenderTest, ASceneSwitchFadesInFromDarkAndOnlyThen) {
     EXPECT_TRUE(list.items.empty());
 }
 
+// Only the scene's background, centred behind everything and covering the view,
+// is continued into the bars: never a smaller picture or one off to the side.
+TEST(RenderTest, OnlyACentredBackgroundOverTheWholeViewIsTheBackdrop) {
+    setLogQuiet(true);
+    Platform platform;
+    struct Case {
+        Vec3 at;
+        Vec2 size;
+        bool backdrop;
+    };
+    for (const Case& c : {Case{{0, 0, 5}, {19.2f, 10.8f}, true}, Case{{0, 0, 5}, {17.78f, 10}, true},
+                          Case{{-5.5f, 0, 5}, {19.2f, 10.8f}, false}, Case{{0, 0, 5}, {12, 10}, false}}) {
+        World w{platform};
+        Object& cam = w.create("cam");
+        cam.localPosition = {0, 0, -10};
+        cam.add<Camera>();
+        Object& bg = w.create("bg");
+        bg.localPosition = c.at;
+        Sprite& s = bg.add<Sprite>();
+        s.collection = "ui";
+        s.setPicture("next");
+        s.mode = Sprite::Mode::Sliced;
+        s.size = c.size;
+        s.order = -10;
+        Object& front = w.create("front");
+        Sprite& f = front.add<Sprite>();
+        f.collection = "ui";
+        f.setPicture("next");
+        f.mode = Sprite::Mode::Sliced;
+        f.size = {19.2f, 10.8f};
+        w.step(1.f / 60);
+        DrawList list;
+        buildDrawList(w, list);
+        ASSERT_EQ(list.items.size(), 2u);
+        EXPECT_EQ(list.items[0].backdrop, c.backdrop) << c.at.x << " " << c.size.x;
+        EXPECT_FALSE(list.items[1].backdrop);  // covers the view too, but is not the first
+    }
+}
+
 }  // namespace
 }  // namespace sprinkle
