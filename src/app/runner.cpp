@@ -176,6 +176,7 @@ private:
     void applyFocus();  // the window's focus, to the game's pause and the sound
 
     DrawList drawList_;
+    SceneFade fade_;
     bool focused_ = true;
 
     const RunOptions& opt_;
@@ -367,6 +368,7 @@ void Session::stepFrame() {
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
     double before = RunStats::nowMs();
     game_->frame(float(opt_.dt), events_);
+    fade_.note(world);
     events_.clear();
     if (world.sceneName != shownScene_) {
         stats_.switchRequested(shownScene_, world.sceneName, before);
@@ -377,7 +379,7 @@ void Session::stepFrame() {
 }
 
 const DrawList& Session::drawList() {
-    buildDrawList(game_->world(), drawList_);
+    buildDrawList(game_->world(), drawList_, &fade_);
     if (adSdk_) adSdk_->appendOverlay(drawList_);
     if (keys_) keys_->appendHighlight(drawList_);
     return drawList_;

@@ -27,7 +27,7 @@ constexpr SceneRow kRows[kCount] = {
     {kScene22, "scene22", 3, kMini2, nullptr,
      {" Next Button Comes in the scene 22 ... Take Out Cups from  Molds ", 4, -2.5f, 1, "goodsound"}, {N, N}},
     {kScene6, "scene6", 2, kScene7, nullptr,
-     {" Next Button Comes in the Scene 6 .... Baking In Oven ", 4, -2, 1, "nicesound"}, {N, N}},
+     {" Next Button Comes in the Scene 6 .... Baking In Oven ", -4, -0.6f, 1, "nicesound"}, {N, N}},
     {kScene7, "scene7", 2, kScene8, nullptr,
      {" Next Button Comes in the Scene 7 .... Topping 1 ", 1.85f, -2.3f, 1, "wellsound"}, {N, N}},
     {kMini2, "mini2", 3, kScene12, nullptr,

@@ -46,6 +46,10 @@ void addSprite(World& world, const Object& o, const Sprite& s, Vec3 cam, DrawLis
     d.tint = s.color;
     d.clipped = s.clipped;
     d.clip = s.clip;
+    // The first picture drawn, plain, upright and centred over the whole view: the background.
+    d.backdrop = out.items.size() == 1 && !d.clipped && !d.ownTexture && std::abs(d.angle) < 0.01f &&
+                 d.pivot == Vec2{0.5f, 0.5f} && std::abs(d.centre.x) < 0.05f && std::abs(d.centre.y) < 0.05f &&
+                 std::abs(d.size.x) >= out.halfHeight * 32 / 9 - 0.05f && std::abs(d.size.y) >= 2 * out.halfHeight - 0.05f;
 }
 
 void addText(const Object& o, const TextMesh& t, Vec3 cam, DrawList& out) {
@@ -82,7 +86,27 @@ void addParticles(const ParticleSystem& ps, Vec3 cam, DrawList& out) {
 
 }  // namespace
 
-void buildDrawList(World& world, DrawList& out) {
+void SceneFade::note(World& world) {
+    Object* cam = world.camera();
+    unsigned long camera = cam ? cam->id() : 0;
+    // A scene loaded again has the same name but a camera of its own.
+    if (world.sceneName != scene_ || camera != camera_) {
+        if (seen_) since_ = world.time();
+        scene_ = world.sceneName;
+        camera_ = camera;
+        seen_ = true;
+    }
+}
+
+float SceneFade::cover(World& world) {
+    note(world);
+    double p = (world.time() - since_) / kSeconds;
+    if (p >= 1 || p < 0) return 0;
+    float left = float(1 - p);
+    return left * left * (3 - 2 * left);  // eases out of the dark
+}
+
+void buildDrawList(World& world, DrawList& out, SceneFade* fade) {
     out.clear();
     Object* camObj = world.camera();
     const Camera* cam = camObj ? camObj->get<Camera>() : nullptr;
@@ -132,6 +156,14 @@ void buildDrawList(World& world, DrawList& out) {
             case 1: addText(*it.o, *static_cast<const TextMesh*>(it.c), camPos, out); break;
             case 2: addParticles(*static_cast<const ParticleSystem*>(it.c), camPos, out); break;
         }
+    }
+    if (float a = fade ? fade->cover(world) : 0; a > 0.002f) {
+        DrawItem& d = out.items.emplace_back();
+        d.kind = DrawItem::Kind::Rect;
+        d.clipToView = false;
+        d.spanX = d.spanY = true;
+        d.tint = SceneFade::kColour;
+        d.tint.a = a;
     }
 }
 

@@ -53,6 +53,9 @@ struct DrawItem {
     Vec2 repeat{1, 1};  // tiles across and up
     Vec2 offset{};      // texture shift in picture sizes (wraps)
     bool ownTexture = false;  // repeats or shifts: a texture of its own (atlas edges would bleed)
+    // The scene's background: mirrored copies of it fill the letterbox bars, so
+    // a window of any shape looks filled (scenery only: nothing out there takes a press).
+    bool backdrop = false;
 
     // Particles: draw.particles[first, first + count), rasterised for `largest` (view units, long side).
     std::size_t first = 0, count = 0;

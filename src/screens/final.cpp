@@ -19,7 +19,8 @@ void final::flyIn(const char* button, float x, Step done, float spin) {
                        {"oncompletetarget", object()}});
     // Asked for again on the second entrance: equal to the running ones, so they go on undisturbed.
     keyed().scaleTo(b, {{"x", 1.1f}, {"y", 1.1f}, {"time", 0.5f}, {"easeType", "OutElastic"}, {"loopType", "pingPong"}});
-    keyed().rotateTo(b, {{"z", spin}, {"time", 4.f}, {"delay", 0.1f}, {"easeType", "OutElastic"}, {"loopType", "loop"}});
+    // Three turns on the way in, then upright: a button spinning on shows its picture upside down.
+    keyed().rotateTo(b, {{"z", spin}, {"time", 4.f}, {"delay", 0.1f}, {"easeType", "OutElastic"}});
 }
 
 void final::next11() {

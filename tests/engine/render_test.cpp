@@ -77,5 +77,99 @@ TEST(RenderTest, WithoutWorkersAFrameMakesAFewPicturesAndTheSceneEndsUpTheSame) 
     EXPECT_TRUE(threaded == alone);
 }
 
+
+// The cover over a new scene: none for the run's first scene, dark at a switch
+// (a scene loaded again too), lighter each frame, gone after its quarter second.
+TEST(RenderTest, ASceneSwitchFadesInFromDarkAndOnlyThen) {
+    setLogQuiet(true);
+    Platform platform;
+    World w{platform};
+    auto newCamera = [&] {
+        Object& cam = w.create("cam");
+        cam.localPosition = {0, 0, -10};
+        cam.add<Camera>();
+        return &cam;
+    };
+    Object* cam = newCamera();
+    SceneFade fade;
+    DrawList list;
+    auto cover = [&] {
+        buildDrawList(w, list, &fade);
+        if (list.items.empty() || list.items.back().kind != DrawItem::Kind::Rect) return 0.f;
+        const DrawItem& d = list.items.back();
+        EXPECT_TRUE(d.spanX && d.spanY && !d.clipToView);  // the bars too
+        return d.tint.a;
+    };
+    w.sceneName = "first";
+    w.step(1.f / 60);
+    EXPECT_EQ(cover(), 0);
+
+    auto switchTo = [&](const char* scene, bool again) {
+        if (again) {
+            w.destroy(*cam);
+            cam = newCamera();
+        }
+        w.sceneName = scene;
+        w.step(1.f / 60);
+        float last = cover();
+        EXPECT_GT(last, 0.95f) << scene;
+        double start = w.time();
+        while (w.time() - start < SceneFade::kSeconds - 0.02) {
+            w.step(1.f / 60);
+            float now = cover();
+            EXPECT_LT(now, last) << scene << " at " << w.time() - start;
+            last = now;
+        }
+        for (int i = 0; i < 3; ++i) w.step(1.f / 60);
+        EXPECT_EQ(cover(), 0) << scene;
+    };
+    switchTo("second", false);
+    switchTo("second", true);
+    // Without a fade (tests, benchmarks) the list is the World alone.
+    w.sceneName = "third";
+    w.step(1.f / 60);
+    buildDrawList(w, list);
+    EXPECT_TRUE(list.items.empty());
+}
+
+// Only the scene's background, centred behind everything and covering the view,
+// is continued into the bars: never a smaller picture or one off to the side.
+TEST(RenderTest, OnlyACentredBackgroundOverTheWholeViewIsTheBackdrop) {
+    setLogQuiet(true);
+    Platform platform;
+    struct Case {
+        Vec3 at;
+        Vec2 size;
+        bool backdrop;
+    };
+    for (const Case& c : {Case{{0, 0, 5}, {19.2f, 10.8f}, true}, Case{{0, 0, 5}, {17.78f, 10}, true},
+                          Case{{-5.5f, 0, 5}, {19.2f, 10.8f}, false}, Case{{0, 0, 5}, {12, 10}, false}}) {
+        World w{platform};
+        Object& cam = w.create("cam");
+        cam.localPosition = {0, 0, -10};
+        cam.add<Camera>();
+        Object& bg = w.create("bg");
+        bg.localPosition = c.at;
+        Sprite& s = bg.add<Sprite>();
+        s.collection = "ui";
+        s.setPicture("next");
+        s.mode = Sprite::Mode::Sliced;
+        s.size = c.size;
+        s.order = -10;
+        Object& front = w.create("front");
+        Sprite& f = front.add<Sprite>();
+        f.collection = "ui";
+        f.setPicture("next");
+        f.mode = Sprite::Mode::Sliced;
+        f.size = {19.2f, 10.8f};
+        w.step(1.f / 60);
+        DrawList list;
+        buildDrawList(w, list);
+        ASSERT_EQ(list.items.size(), 2u);
+        EXPECT_EQ(list.items[0].backdrop, c.backdrop) << c.at.x << " " << c.size.x;
+        EXPECT_FALSE(list.items[1].backdrop);  // covers the view too, but is not the first
+    }
+}
+
 }  // namespace
 }  // namespace sprinkle

@@ -218,10 +218,10 @@ TEST_F(FinalTest, TheSceneStartsTheFeedingAndEachCakeGoesOnlyToItsCharacter) {
     EXPECT_EQ(h.scenes(), (std::vector<int>{kScene}));
 }
 
-// The second cake brings the cheer and the entrance again. The pulse and the
-// spin asked for again equal the running ones: they go on exactly as before,
-// neither restarted nor doubled.
-TEST_F(FinalTest, TheSecondCakeReplaysTheEntranceWhileThePulseAndSpinGoOn) {
+// The second cake brings the cheer and the entrance again. The pulse asked for
+// again equals the running one: it goes on exactly as before, neither restarted
+// nor doubled. The spin was three turns on the way in and stays upright.
+TEST_F(FinalTest, TheSecondCakeReplaysTheEntranceWhileThePulseGoesOnAndTheButtonsStayUpright) {
     // Every frame from the start: the replay button's angle, the home button's
     // scale, and which button has a move running.
     std::vector<double> time;
@@ -261,22 +261,23 @@ TEST_F(FinalTest, TheSecondCakeReplaysTheEntranceWhileThePulseAndSpinGoOn) {
     EXPECT_EQ(plays("sound", "yeee"), 2);
     EXPECT_EQ(plays("particles", "spiral10"), 2);
 
-    // The moves ran again in turn (replay, home, rate) and nothing else was added.
+    // The moves ran again in turn (replay, home, rate) and nothing else was added:
+    // the pulse, and a spin that stays where it is.
     std::vector<std::size_t> order;
     for (std::size_t i = before; i < moving.size(); ++i)
         if (moving[i] && (order.empty() || order.back() != moving[i])) order.push_back(moving[i]);
     EXPECT_EQ(order, (std::vector<std::size_t>{1, 2, 3}));
-    for (const char* b : kButtons) EXPECT_EQ(h.world().keyed().count(o(b)), 2u) << b;
+    for (const char* b : kButtons) EXPECT_LE(h.world().keyed().count(o(b)), 2u) << b;
 
-    // The spin repeats every 4 s and the pulse every 1 s, as if nothing had been asked.
+    // The pulse repeats every 1 s, as if nothing had been asked; the buttons stand upright.
     ASSERT_GT(second, 4.2);
     for (std::size_t i = before; i < time.size(); ++i) {
         if (time[i] < second) continue;
-        ASSERT_NEAR(spin[i], spin[i - 240], 0.5f) << "spin, " << time[i] - second << " s after the second entrance";
+        ASSERT_NEAR(std::remainder(spin[i], 360.f), 0, 0.5f) << "spin, " << time[i] - second << " s after the second entrance";
         ASSERT_NEAR(pulse[i], pulse[i - 60], 1e-3f) << "pulse, " << time[i] - second << " s after the second entrance";
     }
-    // And it is a real spin, three turns a pass.
-    auto [lo, hi] = std::minmax_element(spin.begin() + long(before), spin.end());
+    // The way in was a real spin, three turns.
+    auto [lo, hi] = std::minmax_element(spin.begin(), spin.end());
     EXPECT_GT(*hi - *lo, 900);
 }
 

@@ -239,8 +239,11 @@ TEST_F(Scene6Test, ThreeMouldsInThenTheDoorClosesAndTheNextButtonComes) {
 
     ASSERT_TRUE(h.until([&] { return h.logged(" Next Button Comes in the Scene 6 .... Baking In Oven "); }, 1));
     h.seconds(2.2);
-    EXPECT_NEAR(o("next").position().x, 4, 1e-3);
-    EXPECT_NEAR(o("next").position().y, -2, 1e-3);
+    // At its spot in the scene table, clear of the oven (door included) so it does not hide it.
+    const SceneEnding& spot = SceneList::row("scene6")->ending;
+    EXPECT_NEAR(o("next").position().x, spot.nextX, 1e-3);
+    EXPECT_NEAR(o("next").position().y, spot.nextY, 1e-3);
+    EXPECT_LT(o("next").position().x + 0.6f, o("oven").position().x - 2.5f);
     EXPECT_EQ(played("sound", "nicesound"), 1);
     // No fourth mould comes.
     EXPECT_EQ(script().counter, 0);

@@ -317,7 +317,28 @@ void Renderer2D::draw(const DrawList& list) {
             SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
         }
         switch (d.kind) {
-            case DrawItem::Kind::Picture: drawPictureItem(d); break;
+            case DrawItem::Kind::Picture:
+                if (d.backdrop && (view_.x >= 1 || view_.y >= 1)) {
+                    // Into the bars: the whole background (it is made larger than the
+                    // view), then copies mirrored about its edges, which meet it seamlessly.
+                    flush();
+                    SDL_RenderSetClipRect(r_, nullptr);
+                    drawPictureItem(d);
+                    DrawItem m = d;
+                    m.slot = nullptr;
+                    for (int side : {-1, 1}) {
+                        m.size = view_.x >= 1 ? Vec2{-d.size.x, d.size.y} : Vec2{d.size.x, -d.size.y};
+                        m.centre = d.centre;  // centred (the builder sees to it): a flip keeps it in place
+                        if (view_.x >= 1) m.centre.x += side * std::abs(d.size.x);
+                        else m.centre.y += side * std::abs(d.size.y);
+                        drawPictureItem(m);
+                    }
+                    flush();
+                    SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+                } else {
+                    drawPictureItem(d);
+                }
+                break;
             case DrawItem::Kind::Text: drawTextItem(d); break;
             case DrawItem::Kind::Particles: drawParticles(list, d); break;
             case DrawItem::Kind::Rect: drawRect(d); break;

@@ -156,8 +156,15 @@ void scene2::NoteButton() {
 }
 
 void scene2::Machine2Gum() {
-    if (machine2) machine2->setActive(false);
-    if (wallet) wallet->setActive(false);
+    // Paid: the card machine and the wallet shrink away rather than vanish.
+    for (Object* o : {machine2, wallet}) {
+        if (!o) continue;
+        Vec3 scale = o->localScale;
+        tweens().scaleTo(*o, {0, 0, scale.z}, 0.25f).ease(ease::inBack).onComplete([o, scale] {
+            o->setActive(false);
+            o->localScale = scale;
+        });
+    }
     invoke(&scene2::next1, 1);
 }
 
