@@ -43,10 +43,16 @@ std::optional<std::string> readSceneFile(const std::filesystem::path& path, std:
         cause = "larger than " + std::to_string(maxBytes >> 20) + " MiB";
     } else {
         std::string s;
-        // One byte more than the cap tells a file that grew while being read.
-        s.resize(maxBytes + 1);
+        // Room for what the file holds and a byte more, which tells a file that
+        // grew while being read; grown as needed, never past one byte over the cap.
+        // (Not the whole cap at once: clearing 4 MiB per file was most of a scene load.)
+        s.resize(std::min(maxBytes + 1, std::size_t(st.st_size) + 1));
         std::size_t got = 0;
-        while (got < s.size()) {
+        while (true) {
+            if (got == s.size()) {
+                if (s.size() > maxBytes) break;
+                s.resize(std::min(maxBytes + 1, s.size() * 2));
+            }
             ssize_t n = ::read(fd, s.data() + got, s.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -85,42 +91,56 @@ struct Parsed {
 // is never built; a key given twice in one object is noted (the parser would
 // silently keep the last).
 Parsed parse(std::string_view text) {
+    // Levels are reused, so a file of many small objects costs no allocation per object.
     struct Level {
-        bool isObject;
-        std::set<std::string> keys;
+        bool isObject = false;
+        std::vector<std::string> keys;  // objects have a handful: a list beats a tree
         std::string key;
         std::size_t index = 0;
     };
     std::vector<Level> stack;
+    std::size_t depth = 0;
     Parsed out;
     bool tooDeep = false;
     auto childDone = [&] {
-        if (!stack.empty() && !stack.back().isObject) ++stack.back().index;
+        if (depth > 0 && !stack[depth - 1].isObject) ++stack[depth - 1].index;
+    };
+    auto push = [&](bool isObject) {
+        if (depth == stack.size()) stack.emplace_back();
+        Level& l = stack[depth++];
+        l.isObject = isObject;
+        l.keys.clear();
+        l.key.clear();
+        l.index = 0;
     };
     try {
         out.doc = json::parse(
             text.begin(), text.end(),
-            [&](int depth, json::parse_event_t event, json& parsed) {
-                if (depth > kMaxSceneJsonDepth) {
+            [&](int level, json::parse_event_t event, json& parsed) {
+                if (level > kMaxSceneJsonDepth) {
                     tooDeep = true;
                     throw std::runtime_error("too deep");
                 }
                 switch (event) {
-                    case json::parse_event_t::object_start: stack.push_back({true, {}, {}, 0}); break;
-                    case json::parse_event_t::array_start: stack.push_back({false, {}, {}, 0}); break;
+                    case json::parse_event_t::object_start: push(true); break;
+                    case json::parse_event_t::array_start: push(false); break;
                     case json::parse_event_t::object_end:
                     case json::parse_event_t::array_end:
-                        if (!stack.empty()) stack.pop_back();
+                        if (depth > 0) --depth;
                         childDone();
                         break;
                     case json::parse_event_t::key: {
-                        if (stack.empty()) break;
-                        Level& top = stack.back();
-                        top.key = parsed.get<std::string>();
-                        if (!top.keys.insert(top.key).second && out.duplicates.size() < 16) {
+                        if (depth == 0) break;
+                        Level& top = stack[depth - 1];
+                        top.key = parsed.get_ref<const std::string&>();
+                        bool seen = std::find(top.keys.begin(), top.keys.end(), top.key) != top.keys.end();
+                        if (!seen) top.keys.push_back(top.key);
+                        else if (out.duplicates.size() < 16) {
                             std::vector<PathStep> path;
-                            for (const Level& l : stack)
+                            for (std::size_t i = 0; i < depth; ++i) {
+                                const Level& l = stack[i];
                                 path.push_back(l.isObject ? PathStep{l.key, 0, false} : PathStep{{}, l.index, true});
+                            }
                             out.duplicates.push_back(std::move(path));
                         }
                         break;
