@@ -9,6 +9,7 @@ namespace sprinkle {
 struct ParentSettings {
     static constexpr const char* kMusic = "Music";      // 1 on (or missing), 0 off
     static constexpr const char* kEffects = "Effects";  // the same for sound effects
+    static constexpr const char* kFullscreen = "Fullscreen";  // 1: the window opens fullscreen (the last F11 choice)
 
     static bool musicOn(World& w);
     static bool effectsOn(World& w);
