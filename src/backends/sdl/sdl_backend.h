@@ -118,7 +118,7 @@ private:
     void drawParticles(const DrawList& list, const DrawItem& d) const;
     void drawRect(const DrawItem& d) const;
     void drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                    Color color, TextAlign align, Color outline, float outlinePx) const;
+                    Color color, TextAlign align, Color outline, float outlinePx, Vec2 boxPx = {}) const;
 
     SDL_Renderer* r_;
     PictureStore store_;
