@@ -121,6 +121,12 @@ void addPlayerOptions(CLI::App& app, RunOptions& o, Unparsed& u) {
     app.add_option("--data-dir", o.dataDir, "keep the saved progress and the debug log in DIR instead of the user's data folder")
         ->type_name("DIR")
         ->check(CLI::Validator([](std::string& v) { return dataDirProblem(v); }, ""));
+    app.add_option("--lang", o.lang, "the grown-ups' texts in LANG (de, fr, pl, ...) instead of the system's language")
+        ->type_name("LANG")
+        ->check(checkedBy([](const std::string& v) {
+                              return !v.empty() && v.size() < 32 && v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_@.-0123456789") == std::string::npos;
+                          },
+                          "--lang takes a language code such as de or pt_BR"));
     app.add_flag("--offline", o.offline, "behave as if there were no network");
     app.add_flag("--no-ads", o.noAds, "no advertising at all");
     app.add_flag("--quiet", o.quiet, "nothing but errors on the terminal");

@@ -27,6 +27,7 @@
 #include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
 #include "data/store.h"
+#include "data/translate.h"
 #include "engine/draw_list_builder.h"
 
 namespace sprinkle {
@@ -463,6 +464,11 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
     auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
     if (root.empty()) return where;
     Assets::get().setRoot(root);
+    // The catalogues: built beside the executable, installed in <share>/locale beside <share>/sprinkle-lane.
+    std::filesystem::path locale = Assets::runningExecutable(opt.argv0.c_str()).parent_path() / "locale";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(locale, ec)) locale = root.parent_path() / "locale";
+    chooseLanguage(opt.lang, locale);
     // One game at a time on a data folder: the second says so before it writes anything.
     bool busy = false;
     if (auto error = takeDataFolderForRun(opt.dataDir, busy); !error.empty()) {

@@ -43,7 +43,7 @@ TEST(CommandLine, EveryOptionKeepsItsMeaning) {
         "--headless --frames 120 --seconds 7.5 --fullscreen --size 800x450 --data-dir /tmp/d --offline --no-ads "
         "--ad-load-delay 2.5 --ad-fail-loads --ad-fail-shows --trace t.jsonl --record r.replay --autoplay --levels 2,3 "
         "--leave replay --scene 5 --scene-file s.json --screenshot end.png --shot 2.5=a.png --shot 0=b.png --seed 4294967295 "
-        "--dt 0.02 --assets /tmp/a --quiet --verbose --mute"));
+        "--dt 0.02 --assets /tmp/a --quiet --verbose --mute --lang pt_BR"));
     ASSERT_TRUE(p.options) << p.message;
     const RunOptions& o = *p.options;
     EXPECT_TRUE(o.headless);
@@ -75,6 +75,7 @@ TEST(CommandLine, EveryOptionKeepsItsMeaning) {
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.lang, "pt_BR");
 }
 
 TEST(CommandLine, DefaultsAndTheLastOfARepeatedOption) {
@@ -142,6 +143,7 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         {"--levels 1,5", "--levels takes levels 1 to 4"},
         {"--levels 1,", "--levels takes levels 1 to 4"},
         {"--leave nowhere", "--leave takes home or replay"},
+        {"--lang ../../etc", "--lang takes a language code"},
         {"--size 100x100", "--size takes WxH"},
         {"--size 1280", "--size takes WxH"},
         {"--size 99999x720", "--size takes WxH"},

@@ -1,6 +1,6 @@
-// Text that has a box stays inside it whatever font the machine has: each one is
-// drawn alone, with the fallback font and with the one the game is drawn for, and
-// every pixel it lights must lie within its box.
+// Text that has a box stays inside it whatever font the machine has and in every
+// language: each one is drawn alone, with the fallback font and with the one the
+// game is drawn for, and every pixel it lights must lie within its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "backends/sdl/sdl_entry.h"
 #include "backends/sdl/text_layout.h"
 #include "data/log.h"
+#include "data/translate.h"
 #include "engine/draw_list_builder.h"
 #include "engine/scene_file.h"
 #include "engine/world.h"
@@ -24,12 +25,19 @@ namespace fs = std::filesystem;
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kComicNeue = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf";
 
-// Texts the code sets, at their longest: they must fit the same boxes.
-const std::map<std::string, std::vector<std::string>> kSetByCode = {
-    {"gatePrompt", {"Tap seven,\nthen seven,\nthen seven"}},
-    {"cornerVersion", {"Sprinkle Lane, version 10.10.10"}},
-    {"musicState", {"Off"}},
-};
+const fs::path kLocale = fs::path(SPRINKLE_EXE).parent_path() / "locale";
+
+// Texts the code sets, at their longest in the chosen language: they must fit the same boxes.
+std::map<std::string, std::vector<std::string>> setByCode() {
+    std::string longest;
+    for (const char* w : {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine"})
+        if (translate(w).size() > longest.size()) longest = translate(w);
+    std::string prompt = translate("Tap {1},\nthen {2},\nthen {3}");
+    for (const char* mark : {"{1}", "{2}", "{3}"}) prompt.replace(prompt.find(mark), 3, longest);
+    std::string version = translate("Sprinkle Lane, version {}");
+    version.replace(version.find("{}"), 2, "10.10.10");
+    return {{"gatePrompt", {prompt}}, {"cornerVersion", {version}}, {"musicState", {translate("On"), translate("Off")}}};
+}
 
 struct Box {
     std::string where;  // scene and object
@@ -42,6 +50,7 @@ struct Box {
 std::vector<Box> boxedTexts() {
     std::vector<Box> out;
     std::set<std::pair<std::string, std::string>> seen;  // shared files come with many scenes
+    auto kSetByCode = setByCode();
     for (const auto& entry : fs::directory_iterator(Assets::get().root() / "scenes")) {
         if (entry.path().extension() != ".json") continue;
         Platform platform;
@@ -103,11 +112,13 @@ Lit drawAlone(OffscreenFrames& frames, DrawItem d, const std::string& text) {
     return lit;
 }
 
-void expectEveryTextInsideItsBox(const char* fontFile) {
-    SCOPED_TRACE(fontFile);
+void expectEveryTextInsideItsBox(const char* fontFile, const std::string& lang) {
+    SCOPED_TRACE(std::string(fontFile) + ", " + lang);
     useFontFile(fontFile);
     setLogQuiet(true);
+    chooseLanguage(lang, kLocale);
     auto boxes = boxedTexts();
+    chooseLanguage("en", kLocale);
     ASSERT_GT(boxes.size(), 20u);
     OffscreenFrames frames(0);
     const float ppu = 72;  // 1280 x 720 shows 10 units up and down
@@ -126,14 +137,45 @@ void expectEveryTextInsideItsBox(const char* fontFile) {
     useFontFile({});
 }
 
+// English and every language with a catalogue in po/.
+std::vector<std::string> languages() {
+    std::vector<std::string> out{"en"};
+    for (const auto& e : fs::directory_iterator(fs::path(SPRINKLE_TEST_DIR) / ".." / "po"))
+        if (e.path().extension() == ".po") out.push_back(e.path().stem().string());
+    std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
 TEST(TextBoxes, EveryBoxedTextStaysInsideItsBoxWithTheFallbackFont) {
     ASSERT_TRUE(fs::exists(kDejaVu)) << "fonts-dejavu-core is needed for this test";
-    expectEveryTextInsideItsBox(kDejaVu);
+    for (const auto& lang : languages()) expectEveryTextInsideItsBox(kDejaVu, lang);
 }
 
 TEST(TextBoxes, EveryBoxedTextStaysInsideItsBoxWithComicNeue) {
     if (!fs::exists(kComicNeue)) GTEST_SKIP() << "fonts-comic-neue is not installed";
-    expectEveryTextInsideItsBox(kComicNeue);
+    for (const auto& lang : languages()) expectEveryTextInsideItsBox(kComicNeue, lang);
+}
+
+// The languages the grown-ups may read, each with a catalogue that is really
+// used: the notice comes out in that language, and a language with no
+// catalogue leaves the English text.
+TEST(Translations, EachCatalogueTranslatesTheGrownUpsTexts) {
+    const std::map<std::string, std::string> okWords = {{"de", "OK, los geht's!"}, {"fr", "OK, on joue !"}, {"es", "¡OK, a jugar!"},
+                                                        {"it", "OK, giochiamo!"}, {"nl", "OK, spelen maar!"}, {"pt", "OK, vamos jogar!"},
+                                                        {"pl", "OK, gramy!"}};
+    auto langs = languages();
+    for (const auto& [lang, words] : okWords) {
+        SCOPED_TRACE(lang);
+        EXPECT_NE(std::find(langs.begin(), langs.end(), lang), langs.end()) << "no po/" << lang << ".po";
+        chooseLanguage(lang, kLocale);
+        EXPECT_EQ(languageInUse(), lang);
+        EXPECT_EQ(translate("OK, let's play!"), words);
+        EXPECT_EQ(translate(" Not a text of the game"), " Not a text of the game");
+    }
+    chooseLanguage("xx", kLocale);
+    EXPECT_EQ(translate("OK, let's play!"), "OK, let's play!");
+    EXPECT_EQ(languageInUse(), "en");
+    chooseLanguage("en", kLocale);
 }
 
 // The layout itself: words move to the next line before anything shrinks, the
