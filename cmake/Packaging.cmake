@@ -115,9 +115,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://sprinklelane.org/)
-# The libraries' runtime packages come from dpkg-shlibdeps; the fonts are read by path.
+# The libraries' runtime packages (fontconfig's too) come from dpkg-shlibdeps.
+# The game is drawn for Comic Neue, so it depends on that font alone: with an
+# alternative, apt would settle for DejaVu, which nearly every desktop has.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue | fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-comic-neue")
 # The rate link opens the store page through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_STRIP_FILES ON)

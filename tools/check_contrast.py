@@ -457,6 +457,9 @@ class Checker:
             return (scene, name, lines[0], contrast(colour, outline), need, 'its outline')
         w = 0.5 * size * max(len(line) for line in lines)
         h = 1.2 * size * len(lines)
+        # A text with a box wraps and shrinks to stay inside it.
+        if 'box' in text:
+            w, h = min(w, text['box'][0] * abs(scale[0])), min(h, text['box'][1] * abs(scale[1]))
         align = text.get('align', 'center')
         left = pos[0] - (0 if align == 'left' else w if align == 'right' else w / 2)
         order = text.get('order', 0)

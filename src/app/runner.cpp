@@ -20,6 +20,7 @@
 #include "core/game.h"
 #include "core/advert_service.h"
 #include "core/game_manager.h"
+#include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "data/assets.h"
 #include "backends/sdl/sdl_entry.h"
@@ -28,6 +29,7 @@
 #include "backends/sim_ads/sim_ad_sdk.h"
 #include "data/replay.h"
 #include "data/store.h"
+#include "data/translate.h"
 #include "engine/draw_list_builder.h"
 
 namespace sprinkle {
@@ -235,7 +237,10 @@ std::string Session::openPlatform() {
         // Rasterised pictures kept between runs, in the user's cache folder.
         window_ = makeSdlWindow(defaultRasterCacheFolder());
         window_->prepareScenes({opt_.sceneFile.empty() ? sceneFile(opt_.startScene) : opt_.sceneFile});
-        if (!window_->open(opt_.width, opt_.height, opt_.fullscreen)) {
+        window_->platform().silent = opt_.mute;
+        bool fullscreen = opt_.fullscreen || settings_->getInt(ParentSettings::kFullscreen) != 0;
+        if (fullscreen) note(opt_.fullscreen ? "window: fullscreen (--fullscreen)" : "window: fullscreen (the last F11 choice)");
+        if (!window_->open(opt_.width, opt_.height, fullscreen)) {
             std::string why = window_->openError();
             return why.empty() ? "cannot open a window (--headless runs the game without one)" : why;
         }
@@ -261,7 +266,7 @@ void Session::openStore() {
     std::filesystem::path dataDir = this->dataDir();
     store_ = std::make_unique<Store>(dataDir.empty() ? dataDir : dataDir / "prefs.json", [](std::string_view line) { engineError(line); });
     traceChanges(*store_);
-    // The grown-ups' sound settings, in a file of their own that erasing the progress leaves alone.
+    // The grown-ups' settings (sound, fullscreen), in a file of their own that erasing the progress leaves alone.
     settings_ = std::make_unique<Store>(dataDir.empty() ? dataDir : dataDir / "settings.json", [](std::string_view line) { engineError(line); });
     traceChanges(*settings_, "settings");
 }
@@ -333,6 +338,7 @@ int Session::framesDue() {
     if (!window_) return 1;
     World& world = game_->world();
     window_->poll(events_);
+    if (auto full = window_->takeFullscreenSwitch()) settings_->setInt(ParentSettings::kFullscreen, *full ? 1 : 0);
     applyFocus();
     if (window_->quitRequested()) {
         if (!platform_->quitRequested) world.quit();  // the player closed the window
@@ -492,6 +498,11 @@ std::string openAssetsAndTrace(const RunOptions& opt) {
     auto root = Assets::locate(opt.assets, Assets::runningExecutable(opt.argv0.c_str()), where);
     if (root.empty()) return where;
     Assets::get().setRoot(root);
+    // The catalogues: built beside the executable, installed in <share>/locale beside <share>/sprinkle-lane.
+    std::filesystem::path locale = Assets::runningExecutable(opt.argv0.c_str()).parent_path() / "locale";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(locale, ec)) locale = root.parent_path() / "locale";
+    chooseLanguage(opt.lang, locale);
     // One game at a time on a data folder: the second says so before it writes anything.
     bool busy = false;
     if (auto error = takeDataFolderForRun(opt.dataDir, busy); !error.empty()) {
@@ -536,8 +547,8 @@ bool GameRun::start(const RunOptions& options) {
         result_ = failure(error);
         return false;
     };
+    session.openStore();  // before the window: it opens as the settings say
     if (auto error = session.openPlatform(); !error.empty()) return stop(error);
-    session.openStore();
     if (auto error = session.openReplayAndRecording(); !error.empty()) return stop(error);
     if (auto error = session.startGame(); !error.empty()) return stop(error);
     session.startAutoplay();

@@ -29,7 +29,9 @@ struct RunOptions {
     bool seedGiven = false;  // --seed: otherwise a replay's, 1 headless, or the system's
     std::string screenshot;                                // at the end
     std::vector<std::pair<double, std::string>> shots;     // at game times
-    bool fullscreen = false;
+    bool fullscreen = false;  // this run; the last F11 choice is kept in the settings
+    bool mute = false;        // no sound this run (no sound device is opened)
+    std::string lang;         // the grown-ups' texts in this language instead of the system's
     int width = 1280, height = 720;
     bool quiet = false;     // nothing but errors on the terminal
     bool verbose = false;   // progress lines on stdout, notes on stderr

@@ -13,6 +13,7 @@ struct ParentSettings {
     // first-launch notice's answer with the progress (ConsentSet) stands. Set,
     // it wins, and starting over (which erases ConsentSet) keeps it.
     static constexpr const char* kPersonalisedAds = "PersonalisedAds";
+    static constexpr const char* kFullscreen = "Fullscreen";  // 1: the window opens fullscreen (the last F11 choice)
 
     static bool musicOn(World& w);
     static bool effectsOn(World& w);

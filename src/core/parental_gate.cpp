@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/translate.h"
 #include "data/log.h"
 #include "engine/tween.h"
 
@@ -47,7 +48,14 @@ void ParentalGate::open(std::function<void()> passed) {
     // A key may have closed the gate half-way through its press.
     for (int d = 1; d <= 9; ++d)
         if (Object* key = world().findAny("gateKey" + std::to_string(d))) key->localScale = {1, 1, 1};
-    if (prompt) prompt->text().text = "Tap " + word(answer_[0]) + ",\nthen " + word(answer_[1]) + ",\nthen " + word(answer_[2]);
+    if (prompt) {
+        // The words in the grown-up's language; {1} {2} {3} let a language put them in its own order.
+        std::string text = translate("Tap {1},\nthen {2},\nthen {3}");
+        for (int i = 0; i < 3; ++i)
+            if (auto at = text.find("{" + std::to_string(i + 1) + "}"); at != std::string::npos)
+                text.replace(at, 3, translate(word(answer_[i])));
+        prompt->text().text = text;
+    }
     showProgress();
     Trace::get().event("gate", {{"action", "open"}, {"answer", answer_}});
 }

@@ -56,6 +56,10 @@ public:
     int order = 0;
     enum class Align { Left, Center, Right };
     Align align = Align::Center;
+    // The room the text has, world units before the object's scale, placed on
+    // the anchor as the alignment says: the text wraps at spaces and shrinks to
+    // stay in it, whatever font the machine has. Zero: no box (breaks only at "\n").
+    Vec2 box{};
 };
 
 class Button : public Component {

@@ -65,6 +65,7 @@ void addText(const Object& o, const TextMesh& t, Vec3 cam, DrawList& out) {
     d.align = alignOf(t.align);
     d.outline = t.outline;
     d.outlineWidth = t.outlineWidth;
+    d.box = t.box;
 }
 
 void addParticles(const ParticleSystem& ps, Vec3 cam, DrawList& out) {

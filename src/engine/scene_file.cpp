@@ -1,3 +1,4 @@
+#include "data/translate.h"
 #include "engine/scene_file.h"
 
 #include <algorithm>
@@ -261,13 +262,20 @@ struct Loader {
     }
 
     void readText(Object& o, const json& s, const std::string& name) {
-        if (keys(s, {"text", "size", "color", "order", "align", "outline", "outlineWidth"}, name, "text")) {
+        if (keys(s, {"text", "size", "color", "order", "align", "outline", "outlineWidth", "box", "translate"}, name, "text")) {
             TextMesh& t = o.add<TextMesh>();
             if (s.contains("text")) readString(s["text"], t.text, name, "text.text");
             if (s.contains("size")) readFloat(s["size"], t.size, name, "text.size");
             if (s.contains("color")) readColor(s["color"], t.color, name, "text.color");
             if (s.contains("outline")) readColor(s["outline"], t.outline, name, "text.outline");
             if (s.contains("outlineWidth")) readFloat(s["outlineWidth"], t.outlineWidth, name, "text.outlineWidth");
+            // A grown-ups' text: shown in the player's language.
+            bool tr = false;
+            if (s.contains("translate") && readBool(s["translate"], tr, name, "text.translate") && tr) t.text = translate(t.text);
+            if (s.contains("box") && readVec2(s["box"], t.box, name, "text.box") && !(t.box.x > 0 && t.box.y > 0)) {
+                error(name, "text.box", "expected a width and a height above 0, got " + brief(s["box"]));
+                t.box = {};
+            }
             if (s.contains("order")) readInt(s["order"], t.order, name, "text.order");
             if (s.contains("align")) {
                 std::string a;

@@ -68,6 +68,10 @@ struct DrawItem {
     TextAlign align = TextAlign::Center;
     Color outline{0, 0, 0, 0};
     float outlineWidth = 0;  // view units
+    // The room the text has (view units before `scale`), across from the anchor
+    // as `align` says and centred up and down: the text wraps and shrinks to fit.
+    // Zero: none, the text keeps its size and breaks only at "\n".
+    Vec2 box{};
 
     // Rect: a flat colour. `centre` is its top-left corner, `size` its width and
     // height; spanX / spanY make it cover the whole output across / up and down.

@@ -32,6 +32,7 @@ public:
     virtual void quit() { quitRequested = true; }
 
     bool offline = false;
+    bool silent = false;  // nothing is heard this run: a backend opens no sound device
     bool multiTouch = true;
     bool quitRequested = false;
     bool musicMuted = false;

@@ -2,6 +2,7 @@
 // The window (or none) the game runs in, behind an interface free of library types.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // True once after the window lost focus, though it may be back by now: what
     // was held is let go.
     virtual bool takeFocusLost() { return false; }
+    // The player's switch to fullscreen (true) or back to a window (false) since
+    // the last call, if there was one: the choice is kept for the next start.
+    virtual std::optional<bool> takeFullscreenSwitch() { return std::nullopt; }
     // Seconds since some start, for the frame clock.
     virtual double now() const = 0;
     virtual void sleep(double seconds) = 0;

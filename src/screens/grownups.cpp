@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/game_manager.h"
+#include "data/translate.h"
 #include "core/parent_settings.h"
 #include "core/scene_list.h"
 #include "core/switch_play.h"
@@ -16,7 +17,11 @@
 namespace sprinkle {
 
 void GrownUpsCorner::start() {
-    if (version) version->text().text = std::string("Sprinkle Lane, version ") + SPRINKLE_VERSION;
+    if (version) {
+        std::string text = translate("Sprinkle Lane, version {}");
+        if (auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, SPRINKLE_VERSION);
+        version->text().text = text;
+    }
 }
 
 void GrownUpsCorner::open() {
@@ -42,7 +47,7 @@ void GrownUpsCorner::showToggle(const char* name, bool on) {
     std::string n = name;
     find(n + "Toggle").sprite().setPicture(on ? "toggle_on" : "toggle_off");
     Object& state = find(n + "State");
-    state.text().text = on ? "On" : "Off";
+    state.text().text = translate(on ? "On" : "Off");
     state.localPosition.x = on ? -0.38f : 0.38f;
 }
 

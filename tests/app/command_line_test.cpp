@@ -43,7 +43,7 @@ TEST(CommandLine, EveryOptionKeepsItsMeaning) {
         "--headless --frames 120 --seconds 7.5 --fullscreen --size 800x450 --data-dir /tmp/d --offline --no-ads "
         "--ad-load-delay 2.5 --ad-fail-loads --ad-fail-shows --trace t.jsonl --record r.replay --autoplay --levels 2,3 "
         "--leave replay --scene 5 --scene-file s.json --screenshot end.png --shot 2.5=a.png --shot 0=b.png --seed 4294967295 "
-        "--dt 0.02 --assets /tmp/a --quiet --verbose"));
+        "--dt 0.02 --assets /tmp/a --quiet --verbose --mute --lang pt_BR"));
     ASSERT_TRUE(p.options) << p.message;
     const RunOptions& o = *p.options;
     EXPECT_TRUE(o.headless);
@@ -74,6 +74,8 @@ TEST(CommandLine, EveryOptionKeepsItsMeaning) {
     EXPECT_EQ(o.assets, "/tmp/a");
     EXPECT_TRUE(o.quiet);
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.mute);
+    EXPECT_EQ(o.lang, "pt_BR");
 }
 
 TEST(CommandLine, DefaultsAndTheLastOfARepeatedOption) {
@@ -86,6 +88,8 @@ TEST(CommandLine, DefaultsAndTheLastOfARepeatedOption) {
     EXPECT_EQ(p.options->seed, 1u);
     EXPECT_EQ(p.options->width, 1280);
     EXPECT_FALSE(p.options->verbose);
+    EXPECT_FALSE(p.options->fullscreen);
+    EXPECT_FALSE(p.options->mute);
 
     p = parse(words("--seed 3 --seed 4 --dt=0.05"));
     ASSERT_TRUE(p.options) << p.message;
@@ -139,6 +143,7 @@ TEST(CommandLine, BadValuesAreRefusedWithAClearMessage) {
         {"--levels 1,5", "--levels takes levels 1 to 4"},
         {"--levels 1,", "--levels takes levels 1 to 4"},
         {"--leave nowhere", "--leave takes home or replay"},
+        {"--lang ../../etc", "--lang takes a language code"},
         {"--size 100x100", "--size takes WxH"},
         {"--size 1280", "--size takes WxH"},
         {"--size 99999x720", "--size takes WxH"},
@@ -178,6 +183,35 @@ TEST(CommandLine, HelpAndVersionAnswerAndStop) {
     EXPECT_FALSE(version.options);
     EXPECT_EQ(version.code, 0);
     EXPECT_TRUE(std::regex_match(version.message, std::regex("sprinkle-lane [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.message;
+    EXPECT_EQ(parse({"-v"}).message, version.message);
+    EXPECT_EQ(parse({"-v"}).code, 0);
+}
+
+TEST(CommandLine, ShortFormsMeanTheirLongOnes) {
+    auto p = parse({"-f"});
+    ASSERT_TRUE(p.options) << p.message;
+    EXPECT_TRUE(p.options->fullscreen);
+}
+
+// The player's options come first; the testing ones follow under a heading of
+// their own, and none of them is among the player's.
+TEST(CommandLine, HelpListsThePlayersOptionsBeforeTheTestingOnes) {
+    std::string help = parse({"--help"}).message;
+    auto heading = help.find("\nTesting and development:\n");
+    ASSERT_NE(heading, std::string::npos) << help;
+    auto end = help.find("\n\n", heading + 1);  // then the footer
+    std::string player = help.substr(0, heading), testing = help.substr(heading, end - heading);
+    for (const char* o : {"-h,--help", "-v,--version", "-f,--fullscreen", "--mute", "--size WxH", "--data-dir DIR", "--no-ads",
+                          "--offline", "--quiet", "--verbose"}) {
+        EXPECT_NE(player.find(o), std::string::npos) << o << " is not among the player's options:\n" << help;
+        EXPECT_EQ(testing.find(o), std::string::npos) << o << " is among the testing options:\n" << help;
+    }
+    for (const char* o : {"--headless", "--frames N", "--seconds S", "--autoplay", "--trace FILE", "--record FILE", "--replay FILE",
+                          "--stats FILE", "--scene N", "--scene-file FILE", "--shot S=FILE", "--seed N", "--dt S", "--assets DIR",
+                          "--ad-load-delay S", "--ad-fail-loads"}) {
+        EXPECT_NE(testing.find(o), std::string::npos) << o << " is not under the testing heading:\n" << help;
+        EXPECT_EQ(player.find(o), std::string::npos) << o << " is among the player's options:\n" << help;
+    }
 }
 
 std::set<std::string> optionsIn(const std::string& text) {
@@ -188,7 +222,7 @@ std::set<std::string> optionsIn(const std::string& text) {
     return found;
 }
 
-// The README's table of options and --help list the same options.
+// The README's tables of options and --help list the same options.
 TEST(CommandLine, TheReadmeTableAndHelpAgree) {
     std::ifstream in(std::filesystem::path(SPRINKLE_TEST_DIR) / ".." / "README.md");
     ASSERT_TRUE(in);
@@ -196,12 +230,12 @@ TEST(CommandLine, TheReadmeTableAndHelpAgree) {
     bool inTable = false;
     while (std::getline(in, line)) {
         if (line.rfind("| option |", 0) == 0) inTable = true;
-        else if (inTable && line.rfind("|", 0) != 0) break;
+        else if (inTable && line.rfind("|", 0) != 0) inTable = false;
         if (inTable) table += line + "\n";
     }
     ASSERT_FALSE(table.empty()) << "README.md has no table starting with \"| option |\"";
     std::string help = parse({"--help"}).message;
-    help = help.substr(0, help.find("\n\n", help.find("Options:")));  // the option lines, not the footer
+    help = help.substr(0, help.find("\nSaved progress"));  // the option lines, not the footer
     auto readme = optionsIn(table), listed = optionsIn(help);
     for (auto& o : listed) EXPECT_TRUE(readme.count(o)) << o << " is in --help but not in README.md's table";
     for (auto& o : readme) EXPECT_TRUE(listed.count(o)) << o << " is in README.md's table but not in --help";

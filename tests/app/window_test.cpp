@@ -245,6 +245,61 @@ TEST_F(WindowTest, TheSoundSettingsMuteWhatTheMixerPlays) {
     }
 }
 
+// --mute is one silent run: no sound device is opened (SDL's disk driver writes
+// no file), the game still asks for its tune, and the grown-ups' switches are
+// left as they were.
+TEST_F(WindowTest, MuteOpensNoSoundDeviceAndLeavesTheSettingsAlone) {
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "prefs.json") << R"({"format":1,"keys":{"PRIVACY":1,"ConsentSet":1}})";
+    std::string game = "DISPLAY=" + display + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + (dir / "mix.raw").string() +
+                       " timeout 60 " + SPRINKLE_EXE + " --mute --quiet --offline --data-dir " + (dir / "data").string() +
+                       " --seconds 2 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
+    ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
+    EXPECT_FALSE(fs::exists(dir / "mix.raw"));
+    EXPECT_EQ(read(dir / "err.txt"), "");  // not "no sound device found"
+    EXPECT_NE(read(dir / "t.jsonl").find(R"("type":"sound","action":"play","clip":"bgmusic")"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));
+}
+
+// F11 is remembered: the next start opens the window fullscreen until F11
+// switches back. (Xvfb has no window manager to make a window fullscreen, so the
+// log says how the window was asked to open.)
+TEST_F(WindowTest, TheLastFullscreenChoiceIsKeptForTheNextStart) {
+    std::string env = "DISPLAY=" + display + " SDL_AUDIODRIVER=dummy ";
+    auto settings = [&] { return read(dir / "data" / "settings.json"); };
+    auto log = [&] { return read(dir / "data" / "sprinkle-lane.log"); };
+    // Presses F11 in the game's window until the settings say `expect`.
+    auto pressF11 = [&](const std::string& win, const std::string& expect) {
+        for (int i = 0; i < 100 && settings().find(expect) == std::string::npos; ++i) {
+            if (i % 20 == 0) std::system((env + "xdotool windowfocus " + win + " key F11").c_str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return settings().find(expect) != std::string::npos;
+    };
+    std::string game = env + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() + " --seconds 60 2>" +
+                       (dir / "err.txt").string();
+
+    startGame(game);
+    std::string win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
+    EXPECT_EQ(log().find("window: fullscreen"), std::string::npos) << log();
+    EXPECT_TRUE(pressF11(win, R"("Fullscreen": 1)")) << settings() << read(dir / "err.txt");
+    stopGame();
+
+    startGame(game);
+    win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
+    EXPECT_NE(log().find("window: fullscreen (the last F11 choice)"), std::string::npos) << log();
+    EXPECT_TRUE(pressF11(win, R"("Fullscreen": 0)")) << settings() << read(dir / "err.txt");
+    stopGame();
+
+    startGame(game);
+    win = gameWindow(env);
+    ASSERT_FALSE(win.empty()) << read(dir / "err.txt");
+    EXPECT_EQ(log().find("window: fullscreen"), std::string::npos) << log();
+    stopGame();
+}
+
 // A machine with no sound card: one plain line, not the sound library's probing,
 // and nothing at all on standard output.
 TEST_F(WindowTest, NoSoundDeviceGivesOneLineAndTheGameRunsSilent) {

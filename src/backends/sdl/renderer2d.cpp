@@ -251,7 +251,7 @@ void Renderer2D::drawRect(const DrawItem& d) const {
 // ---------------------------------------------------------------- text
 
 void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                            Color color, TextAlign align, Color outline, float outlinePx) const {
+                            Color color, TextAlign align, Color outline, float outlinePx, Vec2 boxPx) const {
     if (text.empty() || color.a <= 0.002f || letterPx < 1) return;
     float shown = letterPx * std::max(std::abs(scale.x), std::abs(scale.y));
     if (shown < 1) return;
@@ -262,15 +262,19 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
     k.align = int(align);
     k.fill = packRgba({color.r, color.g, color.b, 1});
     k.outline = k.outlinePx ? packRgba(outline) : 0;
+    // The box in the texture's pixels: the text is laid out at the bucket's size.
+    bool boxed = boxPx.x > 0 && boxPx.y > 0;
+    k.boxW = boxed ? std::max(1, int(boxPx.x / letterPx * k.px)) : 0;
+    k.boxH = boxed ? std::max(1, int(boxPx.y / letterPx * k.px)) : 0;
     const TextCache::Texture* t = text_.get(k, frame_);
     if (!t) return;
-    float f = letterPx / k.px;
+    float f = letterPx / k.px * t->fit;
     float w = t->w * f * scale.x, h = t->h * f * scale.y;
     float aw = std::abs(w), ah = std::abs(h);
     // The anchor sits on the left edge, the middle or the right edge, halfway up.
-    float ax = align == TextAlign::Left ? t->pad * f * std::abs(scale.x)
-             : align == TextAlign::Right ? aw - t->pad * f * std::abs(scale.x)
-                                               : aw / 2;
+    // In a box the outline is part of what must fit: the box starts at the anchor.
+    float pad = boxed ? 0 : t->pad * f * std::abs(scale.x);
+    float ax = align == TextAlign::Left ? pad : align == TextAlign::Right ? aw - pad : aw / 2;
     if (w < 0) ax = aw - ax;
     SDL_FRect dst{anchor.x - ax, anchor.y - ah / 2, aw, ah};
     SDL_FPoint pivot{ax, ah / 2};
@@ -284,7 +288,7 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
 
 void Renderer2D::drawTextItem(const DrawItem& d) const {
     drawTextAt(d.text, pixelFromView(d.centre), d.letterHeight * ppu_, d.scale, -d.angle, d.tint, d.align, d.outline,
-               d.outlineWidth * ppu_);
+               d.outlineWidth * ppu_, {d.box.x * ppu_, d.box.y * ppu_});
 }
 
 void Renderer2D::draw(const DrawList& list) {

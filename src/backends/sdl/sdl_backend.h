@@ -9,9 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/mix_limiter.h"
@@ -116,7 +118,7 @@ private:
     void drawParticles(const DrawList& list, const DrawItem& d) const;
     void drawRect(const DrawItem& d) const;
     void drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                    Color color, TextAlign align, Color outline, float outlinePx) const;
+                    Color color, TextAlign align, Color outline, float outlinePx, Vec2 boxPx = {}) const;
 
     SDL_Renderer* r_;
     PictureStore store_;
@@ -203,6 +205,8 @@ public:
     // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
     bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
     void toggleFullscreen();
+    // Fullscreen (true) or windowed (false) after the player's last switch, once.
+    std::optional<bool> takeFullscreenSwitch() { return std::exchange(fullscreenSwitch_, std::nullopt); }
     // Pictures ahead of need (see Renderer2D); before open() they start at once,
     // at the size the window will have, while the window and its renderer are made.
     void prepareScenes(const std::vector<std::string>& sceneFiles);
@@ -230,6 +234,7 @@ private:
     bool quit_ = false;
     bool focused_ = true;
     bool focusLost_ = false;
+    std::optional<bool> fullscreenSwitch_;
     bool mouseHeld_ = false;
     bool fingerHeld_ = false;
     SDL_FingerID finger_ = 0;

@@ -12,7 +12,7 @@ public:
     Platform& platform() override { return platform_; }
     bool open(int w, int h, bool fullscreen) override {
         if (!window_.open(w, h, fullscreen)) return false;
-        platform_.openAudio();
+        if (!platform_.silent) platform_.openAudio();
         return true;
     }
     std::string openError() const override { return window_.error(); }
@@ -23,6 +23,7 @@ public:
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
     bool takeFocusLost() override { return window_.takeFocusLost(); }
+    std::optional<bool> takeFullscreenSwitch() override { return window_.takeFullscreenSwitch(); }
     bool takeRedraw() override { return window_.takeRedraw(); }
     void prepareScenes(const std::vector<std::string>& sceneFiles) override { window_.prepareScenes(sceneFiles); }
     void sceneStarted(const std::string& sceneFile) override { window_.sceneStarted(sceneFile); }

@@ -133,7 +133,7 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
 void SdlWindow::toggleFullscreen() {
     if (!win_) return;
     bool full = SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(win_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreenSwitch_ = !full;
 }
 
 Vec2 SdlWindow::viewFromWindow(float x, float y) {

@@ -1,14 +1,19 @@
 #pragma once
 // Text as textures for one SDL_Renderer: the fonts at the sizes asked for, and
-// each string rendered once per size, colours, outline and alignment.
+// each string rendered once per size, colours, outline, alignment and box. Text
+// with a box is wrapped at spaces and shrunk until it fits, in whatever font the
+// machine has.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "backends/sdl/text_layout.h"
 #include "platform/draw_list.h"
 
 namespace sprinkle {
@@ -19,11 +24,13 @@ public:
         std::string text;
         int px, outlinePx, align;
         Uint32 fill, outline;
+        int boxW = 0, boxH = 0;  // the room, in the texture's pixels; 0: no box
         bool operator==(const Key&) const = default;
     };
     struct Texture {
         SDL_Texture* tex = nullptr;
         int w = 0, h = 0, pad = 0;
+        float fit = 1;  // drawn at this fraction of the size asked for, to stay in the box
         long lastUsed = 0;
     };
 
@@ -40,6 +47,9 @@ public:
     void trim(long frame) const;
     // After a scene switch: fonts and texts not used since `frame`.
     void releaseUnusedSince(long frame);
+
+    // The font file text is drawn with (found on first use).
+    const std::string& fontFile() const;
 
 private:
     struct KeyHash {
