@@ -154,6 +154,7 @@ private:
     void applyFocus();  // the window's focus, to the game's pause and the sound
 
     DrawList drawList_;
+    ShownFrame shown_;  // the frame on screen, to tell whether the next one differs
     bool focused_ = true;
 
     const RunOptions& opt_;
@@ -178,7 +179,6 @@ private:
     RunStats stats_;
     std::string shownScene_;  // the scene of the last frame, to see switches
     double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
-    bool drawn_ = false;
 };
 
 namespace {
@@ -397,15 +397,19 @@ bool Session::frame(RunResult& result) {
     int steps = framesDue();
     if (steps < 0 || !stepFrames(steps)) return false;
     if (window_) {
-        // A frame is drawn only when the game moved on or the window asks for
-        // one: drawing the same picture again between steps only costs time.
+        // A frame is drawn only when it would look different or the window asks
+        // for one: drawing the same picture again only costs time (and a battery).
         // (The wait is the window's: one that a host paces returns at once.)
-        if (steps == 0 && drawn_ && !window_->takeRedraw()) {
+        bool redraw = window_->takeRedraw() || !shown_.has();
+        auto idle = [&] {
             window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
             return true;
-        }
-        window_->render(drawList());
-        drawn_ = true;
+        };
+        if (steps == 0 && !redraw) return idle();
+        const DrawList& list = drawList();
+        if (!redraw && shown_.same(list)) return idle();
+        window_->render(list);
+        shown_.keep(list);
     }
     // Headless, a stepped frame counts as shown: the figures keep their shape.
     double end = RunStats::nowMs();
@@ -415,6 +419,7 @@ bool Session::frame(RunResult& result) {
 
 void Session::takeShot(const std::string& png) {
     bool done = window_ ? window_->screenshot(drawList(), png) : renderOffscreenPng(drawList(), png);
+    shown_.forget();  // the window drew elsewhere: what it knows of the screen is the shot's
     if (!done) fault("could not write the screenshot " + png);
     else note("screenshot " + png);
 }
@@ -430,6 +435,7 @@ void Session::finish(RunResult& result) {
     result.frames = game_->world().frame();
     result.time = game_->world().time();
     if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());
+    stats_.ended(RunStats::nowMs());
     std::string why;
     if (!opt_.stats.empty() && !stats_.write(opt_.stats, &why)) unwritten.push_back("cannot write the figures " + opt_.stats + ": " + why);
     if (auto e = recorder_.writeError(); !e.empty()) unwritten.push_back("cannot write the recording " + opt_.record + ": " + e);

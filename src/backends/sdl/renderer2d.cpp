@@ -67,6 +67,11 @@ void Renderer2D::pump(double budgetMs) {
 #endif
 }
 
+bool Renderer2D::pumpBetweenFrames() {
+    pump();
+    return store_.wanting() && store_.rasterised() != rasterisedAtDraw_;
+}
+
 // ---------------------------------------------------------------- layout
 
 void Renderer2D::refreshLayout(float halfHeight) {
@@ -326,6 +331,7 @@ void Renderer2D::draw(const DrawList& list) {
     flush();
     SDL_RenderSetClipRect(r_, nullptr);
     text_.trim(frame_);
+    rasterisedAtDraw_ = store_.rasterised();
 }
 
 }  // namespace sprinkle

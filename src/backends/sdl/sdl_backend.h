@@ -68,6 +68,9 @@ public:
     // Takes pictures the workers have finished (at most `budgetMs` of uploads) and
     // lets go of what the scene no longer needs. draw() calls it.
     void pump(double budgetMs = 3);
+    // Between drawn frames: takes what the workers finished; true when the last
+    // frame lacked a picture (or its size) and a new raster has come since.
+    bool pumpBetweenFrames();
     // What a scene file will show, at what pixel sizes (made on a worker thread).
     static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk) {
         return PictureStore::forecast(sceneFile, ppu, disk);
@@ -125,6 +128,7 @@ private:
     SDL_FRect view_{0, 0, 1280, 720};
     int outW_ = 1280, outH_ = 720;
     long frame_ = 0;
+    long rasterisedAtDraw_ = 0;
     mutable int drawCalls_ = 0;
     bool batching_ = false;
     // The batch being gathered: quads in a row on one texture.
@@ -200,8 +204,9 @@ public:
     bool focused() const { return focused_; }
     // True once after focus was lost, though it may be back by now (the game lets go).
     bool takeFocusLost() { bool r = focusLost_; focusLost_ = false; return r; }
-    // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
-    bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
+    // Exposed, resized, restored, or a picture the last frame lacked has come:
+    // the last frame must be drawn again though nothing moved.
+    bool takeRedraw();
     void toggleFullscreen();
     // Pictures ahead of need (see Renderer2D); before open() they start at once,
     // at the size the window will have, while the window and its renderer are made.

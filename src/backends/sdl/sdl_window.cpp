@@ -234,6 +234,14 @@ void SdlWindow::render(const DrawList& list) {
     SDL_RenderPresent(ren_);
 }
 
+bool SdlWindow::takeRedraw() {
+    bool r = redraw_;
+    redraw_ = false;
+    // Pictures keep arriving while nothing is drawn.
+    if (r2d_ && r2d_->pumpBetweenFrames()) r = true;
+    return r;
+}
+
 bool SdlWindow::screenshot(const DrawList& list, const std::string& png) {
     if (!ren_) return renderOffscreen(list, png, 1280, 720, disk_.get());
     const int w = 1280, h = 720;
