@@ -155,6 +155,7 @@ private:
 
     DrawList drawList_;
     ShownFrame shown_;  // the frame on screen, to tell whether the next one differs
+    double lastDrawn_ = -1e9, lastInput_ = -1e9;  // window clock
     bool focused_ = true;
 
     const RunOptions& opt_;
@@ -185,6 +186,10 @@ namespace {
 // A headless replay with no limit of its own runs this long past its last
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
+// Idle animations: once nobody has touched for a second, a change over less
+// than a quarter of the screen is drawn at 20 frames a second.
+constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 20 - 0.004;
+constexpr float kSmallChange = 0.25f;
 }  // namespace
 
 std::string Session::sceneFile(int index) const {
@@ -332,6 +337,7 @@ void Session::stepFrame() {
     }
     if (autoplay_) autoplay_->frame(events_);
     recorder_.write(world, frameTime, events_);
+    if (window_ && !events_.empty()) lastInput_ = window_->now();
     routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
     double before = RunStats::nowMs();
@@ -408,8 +414,14 @@ bool Session::frame(RunResult& result) {
         if (steps == 0 && !redraw) return idle();
         const DrawList& list = drawList();
         if (!redraw && shown_.same(list)) return idle();
+        // A small idle animation (a pulse, a bob) is drawn at its own pace while
+        // nobody plays; from the first touch every frame is drawn again.
+        double now = window_->now();
+        bool idleAnimation = now - lastInput_ > kIdleAfter && now - lastDrawn_ < kIdlePace;
+        if (!redraw && idleAnimation && window_->changedShare(list) < kSmallChange) return idle();
         window_->render(list);
         shown_.keep(list);
+        lastDrawn_ = now;
     }
     // Headless, a stepped frame counts as shown: the figures keep their shape.
     double end = RunStats::nowMs();

@@ -113,6 +113,8 @@ class ShownFrame {
 public:
     bool has() const { return has_; }
     void forget() { has_ = false; }
+    // The frame kept (its slots cleared); only while has().
+    const DrawList& frame() const { return frame_; }
     // Whether `list` would draw exactly what was kept. No allocation.
     bool same(const DrawList& list) const {
         if (!has_ || list.halfHeight != frame_.halfHeight || !(list.background == frame_.background) ||
