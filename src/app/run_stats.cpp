@@ -1,5 +1,6 @@
 #include "app/run_stats.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cerrno>
@@ -52,6 +53,29 @@ double RunStats::nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+double RunStats::cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) * 1e-6;
+}
+
+void RunStats::closeStay(double atMs) {
+    if (stay_ < 0) return;
+    double cpu = cpuMs();
+    stays_[std::size_t(stay_)].wallMs += atMs - stayWall_;
+    stays_[std::size_t(stay_)].cpuMs += cpu - stayCpu_;
+    stayWall_ = atMs;
+    stayCpu_ = cpu;
+}
+
+void RunStats::ended(double atMs) {
+    if (firstAt_ < 0 || endAt_ >= 0) return;
+    closeStay(atMs);
+    stay_ = -1;
+    endAt_ = atMs;
+    endCpu_ = cpuMs();
+}
+
 void RunStats::switchRequested(const std::string& from, const std::string& to, double atMs) {
     switches_.push_back({from, to, -1});
     pendingSince_.push_back(atMs);
@@ -59,6 +83,16 @@ void RunStats::switchRequested(const std::string& from, const std::string& to, d
 
 void RunStats::presented(const std::string& scene, double workMs, double atMs) {
     if (firstFrameMs_ < 0) firstFrameMs_ = processAgeMs();
+    if (firstAt_ < 0) firstAt_ = atMs, firstCpu_ = cpuMs();
+    if (stay_ < 0 || stays_[std::size_t(stay_)].scene != scene) {
+        closeStay(atMs);
+        auto it = std::find_if(stays_.begin(), stays_.end(), [&](const Stay& s) { return s.scene == scene; });
+        if (it == stays_.end()) it = stays_.insert(stays_.end(), Stay{scene});
+        stay_ = it - stays_.begin();
+        stayWall_ = atMs;
+        stayCpu_ = cpuMs();
+    }
+    ++stays_[std::size_t(stay_)].frames;
     for (std::size_t i = 0; i < pendingSince_.size(); ++i)
         switches_[pendingFrom_ + i].stallMs = atMs - pendingSince_[i];
     pendingFrom_ += pendingSince_.size();
@@ -83,6 +117,17 @@ std::string RunStats::json(double peakRss) const {
     for (const auto& [name, worst] : worst_) j["worst_frame_ms"][name] = round1(worst);
     j["peak_rss_mb"] = round1(peakRss);
     if (waited_ >= 0) j["pictures_waited_for"] = waited_;
+    // CPU seconds per second (cores busy), from the first frame on.
+    auto cores = [](double cpu, double wall) {
+        return wall > 0 ? nlohmann::ordered_json(std::round(cpu / wall * 1000) / 1000) : nlohmann::ordered_json();
+    };
+    long frames = 0;
+    for (const Stay& s : stays_) frames += s.frames;
+    j["cpu_cores"] = endAt_ >= 0 ? cores(endCpu_ - firstCpu_, endAt_ - firstAt_) : nlohmann::ordered_json();
+    j["frames_drawn"] = frames;
+    j["scenes"] = nlohmann::ordered_json::object();
+    for (const Stay& s : stays_)
+        j["scenes"][s.scene] = {{"seconds", std::round(s.wallMs) / 1000}, {"cpu_cores", cores(s.cpuMs, s.wallMs)}, {"frames_drawn", s.frames}};
     return j.dump();
 }
 

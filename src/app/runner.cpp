@@ -179,6 +179,8 @@ private:
 
     DrawList drawList_;
     SceneFade fade_;
+    ShownFrame shown_;  // the frame on screen, to tell whether the next one differs
+    double lastDrawn_ = -1e9, lastInput_ = -1e9;  // window clock
     bool focused_ = true;
 
     const RunOptions& opt_;
@@ -205,13 +207,16 @@ private:
     RunStats stats_;
     std::string shownScene_;  // the scene of the last frame, to see switches
     double replayDoneAt_ = -1;  // game time of the frame that took the replay's last event
-    bool drawn_ = false;
 };
 
 namespace {
 // A headless replay with no limit of its own runs this long past its last
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
+// Idle animations: once nobody has touched for a second, a change over less
+// than a quarter of the screen is drawn at 20 frames a second.
+constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 20 - 0.004;
+constexpr float kSmallChange = 0.25f;
 }  // namespace
 
 std::string Session::sceneFile(int index) const {
@@ -369,6 +374,7 @@ void Session::stepFrame() {
     if (opt_.feed) opt_.feed(*game_, keys_.get(), events_);
     // What the player did is kept as it came: a replay of keys goes through the keyboard player again.
     recorder_.write(world, frameTime, events_);
+    if (window_ && !events_.empty()) lastInput_ = window_->now();
     if (keys_) keys_->frame(events_);
     routeToAd();
     if (world.paused) ++heldFrames_, heldTime_ += opt_.dt;
@@ -437,15 +443,25 @@ bool Session::frame(RunResult& result) {
     int steps = framesDue();
     if (steps < 0 || !stepFrames(steps)) return false;
     if (window_) {
-        // A frame is drawn only when the game moved on or the window asks for
-        // one: drawing the same picture again between steps only costs time.
+        // A frame is drawn only when it would look different or the window asks
+        // for one: drawing the same picture again only costs time (and a battery).
         // (The wait is the window's: one that a host paces returns at once.)
-        if (steps == 0 && drawn_ && !window_->takeRedraw()) {
+        bool redraw = window_->takeRedraw() || !shown_.has();
+        auto idle = [&] {
             window_->sleep(std::clamp(opt_.dt - accumulator_, 0.001, 0.004));
             return true;
-        }
-        window_->render(drawList());
-        drawn_ = true;
+        };
+        if (steps == 0 && !redraw) return idle();
+        const DrawList& list = drawList();
+        if (!redraw && shown_.same(list)) return idle();
+        // A small idle animation (a pulse, a bob) is drawn at its own pace while
+        // nobody plays; from the first touch every frame is drawn again.
+        double now = window_->now();
+        bool idleAnimation = now - lastInput_ > kIdleAfter && now - lastDrawn_ < kIdlePace;
+        if (!redraw && idleAnimation && window_->changedShare(list) < kSmallChange) return idle();
+        window_->render(list);
+        shown_.keep(list);
+        lastDrawn_ = now;
     }
     // Headless, a stepped frame counts as shown: the figures keep their shape.
     double end = RunStats::nowMs();
@@ -455,6 +471,7 @@ bool Session::frame(RunResult& result) {
 
 void Session::takeShot(const std::string& png) {
     bool done = window_ ? window_->screenshot(drawList(), png) : renderOffscreenPng(drawList(), png);
+    shown_.forget();  // the window drew elsewhere: what it knows of the screen is the shot's
     if (!done) fault("could not write the screenshot " + png);
     else note("screenshot " + png);
 }
@@ -470,6 +487,7 @@ void Session::finish(RunResult& result) {
     result.frames = game_->world().frame();
     result.time = game_->world().time();
     if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());
+    stats_.ended(RunStats::nowMs());
     std::string why;
     if (!opt_.stats.empty() && !stats_.write(opt_.stats, &why)) unwritten.push_back("cannot write the figures " + opt_.stats + ": " + why);
     if (auto e = recorder_.writeError(); !e.empty()) unwritten.push_back("cannot write the recording " + opt_.record + ": " + e);

@@ -98,4 +98,67 @@ private:
     std::deque<std::string> texts_;
 };
 
+// Whether two items draw the same. The slot is left out: it only saves a lookup.
+inline bool sameLook(const DrawItem& a, const DrawItem& b) {
+    return a.kind == b.kind && a.clipToView == b.clipToView && a.late == b.late && a.tint == b.tint &&
+           a.centre == b.centre && a.size == b.size && a.angle == b.angle && a.pivot == b.pivot &&
+           a.clipped == b.clipped && a.clip == b.clip && a.repeat == b.repeat && a.offset == b.offset &&
+           a.ownTexture == b.ownTexture && a.first == b.first && a.count == b.count && a.largest == b.largest &&
+           a.letterHeight == b.letterHeight && a.scale == b.scale && a.align == b.align && a.outline == b.outline &&
+           a.outlineWidth == b.outlineWidth && a.spanX == b.spanX && a.spanY == b.spanY &&
+           a.collection == b.collection && a.name == b.name && a.path == b.path && a.text == b.text;
+}
+
+inline bool sameLook(const DrawParticle& a, const DrawParticle& b) {
+    return a.centre == b.centre && a.size == b.size && a.angle == b.angle && a.tint == b.tint;
+}
+
+// The frame last shown, with its own copy of every name and text: a list's views
+// point into objects that change or go, and a string changed in place would
+// still compare equal through an old view.
+class ShownFrame {
+public:
+    bool has() const { return has_; }
+    void forget() { has_ = false; }
+    // The frame kept (its slots cleared); only while has().
+    const DrawList& frame() const { return frame_; }
+    // Whether `list` would draw exactly what was kept. No allocation.
+    bool same(const DrawList& list) const {
+        if (!has_ || list.halfHeight != frame_.halfHeight || !(list.background == frame_.background) ||
+            list.items.size() != frame_.items.size() || list.particles.size() != frame_.particles.size())
+            return false;
+        for (std::size_t i = 0; i < list.items.size(); ++i)
+            if (!sameLook(list.items[i], frame_.items[i])) return false;
+        for (std::size_t i = 0; i < list.particles.size(); ++i)
+            if (!sameLook(list.particles[i], frame_.particles[i])) return false;
+        return true;
+    }
+    // Keeps `list` as the frame shown. Allocates only when it is the largest yet.
+    void keep(const DrawList& list) {
+        frame_.halfHeight = list.halfHeight;
+        frame_.background = list.background;
+        frame_.items = list.items;
+        frame_.particles = list.particles;
+        std::size_t chars = 0;
+        for (const DrawItem& d : list.items) chars += d.collection.size() + d.name.size() + d.path.size() + d.text.size();
+        chars_.clear();
+        chars_.reserve(chars);  // the views below stay valid: no growth while they are made
+        auto own = [&](std::string_view& v) {
+            std::size_t at = chars_.size();
+            chars_.append(v);
+            v = std::string_view(chars_.data() + at, v.size());
+        };
+        for (DrawItem& d : frame_.items) {
+            own(d.collection), own(d.name), own(d.path), own(d.text);
+            d.slot = nullptr;
+        }
+        has_ = true;
+    }
+
+private:
+    DrawList frame_;
+    std::string chars_;
+    bool has_ = false;
+};
+
 }  // namespace sprinkle

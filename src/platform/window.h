@@ -39,6 +39,9 @@ public:
     // True once after something outside the game needs the frame drawn again
     // (the window was uncovered or resized) though the game did not move on.
     virtual bool takeRedraw() { return false; }
+    // The share of the output (0..1) that drawing `frame` would change, against
+    // the frame on screen: 1 when unknown.
+    virtual float changedShare(const DrawList& frame) { return 1; }
     // Scene files that may be shown next: their pictures are made ahead of need.
     // Called before open(), the first scene's pictures are made while the window opens.
     virtual void prepareScenes(const std::vector<std::string>& sceneFiles) {}

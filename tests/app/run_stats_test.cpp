@@ -40,6 +40,29 @@ TEST(RunStatsTest, ASwitchCostsFromItsRequestToTheNextShownFrame) {
     EXPECT_GT(j["first_frame_ms"].get<double>(), 0);
 }
 
+// Each scene's time, CPU and frames add up over every visit; the totals run
+// from the first frame to the end.
+TEST(RunStatsTest, EachSceneGetsItsTimeAndFramesOverEveryVisit) {
+    RunStats s;
+    s.presented("mainmenu", 1, 1000);
+    s.presented("mainmenu", 1, 1500);
+    s.presented("selection", 1, 3000);
+    s.presented("mainmenu", 1, 3500);
+    s.ended(4000);
+    auto j = nlohmann::json::parse(s.json(1));
+    EXPECT_EQ(j["frames_drawn"], 4);
+    EXPECT_TRUE(j["cpu_cores"].is_number());
+    ASSERT_TRUE(j["scenes"].is_object());
+    EXPECT_EQ(j["scenes"]["mainmenu"]["frames_drawn"], 3);
+    EXPECT_DOUBLE_EQ(j["scenes"]["mainmenu"]["seconds"].get<double>(), 2.5);
+    EXPECT_EQ(j["scenes"]["selection"]["frames_drawn"], 1);
+    EXPECT_DOUBLE_EQ(j["scenes"]["selection"]["seconds"].get<double>(), 0.5);
+    EXPECT_TRUE(j["scenes"]["selection"]["cpu_cores"].is_number());
+    RunStats none;
+    none.ended(10);
+    EXPECT_TRUE(nlohmann::json::parse(none.json(1))["cpu_cores"].is_null()) << "no frame, no figure";
+}
+
 TEST(RunStatsTest, TheProcessAgeAndPeakMemoryAreRead) {
     double age = RunStats::processAgeMs();
     EXPECT_GT(age, 0);
@@ -62,6 +85,11 @@ TEST(RunStatsFile, AHeadlessRunWritesEveryFigure) {
     EXPECT_TRUE(j["peak_rss_mb"].is_number());
     ASSERT_TRUE(j["worst_frame_ms"].is_object());
     ASSERT_TRUE(j["switches"].is_array());
+    EXPECT_TRUE(j["cpu_cores"].is_number());
+    long frames = 0;
+    for (const auto& [name, scene] : j["scenes"].items()) frames += scene["frames_drawn"].get<long>();
+    EXPECT_EQ(j["frames_drawn"].get<long>(), frames);
+    EXPECT_GT(frames, 0);
     std::vector<std::string> started;
     std::ifstream trace(dir / "t.jsonl");
     for (std::string line; std::getline(trace, line);) {

@@ -99,6 +99,7 @@ PictureStore::~PictureStore() {
 void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
+    wanting_ = false;
 }
 
 void PictureStore::lookAhead(const DrawList& list) {
@@ -436,6 +437,7 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
             ask(p, sideFor(std::max(want, natural)), need, INT_MAX, solo);
             Raster later;
             later.coming = true;
+            wanting_ = true;
             return later;
         }
         if (pool_ && pool_->workers() == 0) ++madeHere_;
@@ -448,11 +450,13 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
         // Growing: some room to grow into, so a scaling picture is not made every frame.
         if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
         ask(p, side, need, INT_MAX, solo);
+        wanting_ = true;
         return cache.rbegin()->second;
     }
     if (it->first <= want * 2.5f || cache.size() >= 8) return it->second;  // close enough
     if (!pool_) return makeNow(p, sideFor(want), need, solo);                // much smaller, kept
     ask(p, sideFor(want), need, int(want * 2.5f), solo);
+    wanting_ = true;
     return it->second;
 }
 

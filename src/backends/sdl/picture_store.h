@@ -87,6 +87,10 @@ public:
     void awaitForecasts(const std::vector<std::string>& sceneFiles);
 
     long rasterised() const { return rasterised_; }
+    // The frame drew something with less than its own raster (none yet, or
+    // another size while the right one is made): it is worth drawing again
+    // once a raster comes.
+    bool wanting() const { return wanting_; }
     long madeOnTheSpot() const { return onTheSpot_; }
     std::size_t textureBytes() const { return textureBytes_; }
     std::size_t picturesResident() const;
@@ -126,6 +130,7 @@ private:
     int outW_ = 1280, outH_ = 720;
     long frame_ = 0;
     mutable long rasterised_ = 0;
+    mutable bool wanting_ = false;
     mutable long onTheSpot_ = 0;
     mutable std::size_t textureBytes_ = 0;
     mutable std::unordered_map<std::string, std::unique_ptr<Picture>, NameHash, std::equal_to<>> pictures_;

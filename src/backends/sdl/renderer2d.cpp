@@ -67,6 +67,11 @@ void Renderer2D::pump(double budgetMs) {
 #endif
 }
 
+bool Renderer2D::pumpBetweenFrames() {
+    pump();
+    return store_.wanting() && store_.rasterised() != rasterisedAtDraw_;
+}
+
 // ---------------------------------------------------------------- layout
 
 void Renderer2D::refreshLayout(float halfHeight) {
@@ -182,20 +187,25 @@ void Renderer2D::flush() const {
     batchTex_ = nullptr;
 }
 
+SDL_FPoint Renderer2D::pictureCentre(const DrawItem& d, float w, float h) const {
+    SDL_FPoint c = pixelFromView(d.centre);
+    if (d.pivot.x != 0.5f || d.pivot.y != 0.5f) {
+        // Pixel y runs down; the shift turns with the picture.
+        float dx = (0.5f - d.pivot.x) * std::abs(w), dy = -(0.5f - d.pivot.y) * std::abs(h);
+        float a = -d.angle / kRadToDeg, cs = std::cos(a), sn = std::sin(a);
+        c.x += dx * cs - dy * sn;
+        c.y += dx * sn + dy * cs;
+    }
+    return c;
+}
+
 void Renderer2D::drawPictureItem(const DrawItem& d) const {
     Quad q{};
     float needW, needH;
     pictureNeed(d, ppu_, q.w, q.h, needW, needH);
     q.repeat = d.repeat;
     q.offset = d.offset;
-    q.centre = pixelFromView(d.centre);
-    if (d.pivot.x != 0.5f || d.pivot.y != 0.5f) {
-        // Pixel y runs down; the shift turns with the picture.
-        float dx = (0.5f - d.pivot.x) * std::abs(q.w), dy = -(0.5f - d.pivot.y) * std::abs(q.h);
-        float a = -d.angle / kRadToDeg, c = std::cos(a), sn = std::sin(a);
-        q.centre.x += dx * c - dy * sn;
-        q.centre.y += dx * sn + dy * c;
-    }
+    q.centre = pictureCentre(d, q.w, q.h);
     q.angle = -d.angle;
     q.tint = d.tint;
     q.clipped = d.clipped;
@@ -248,13 +258,109 @@ void Renderer2D::drawRect(const DrawItem& d) const {
     SDL_RenderFillRectF(r_, &r);
 }
 
+// ---------------------------------------------------------------- changed areas
+
+namespace {
+// The box around a w x h rectangle centred on `c`, turned by `deg`.
+SDL_FRect turnedBox(SDL_FPoint c, float w, float h, float deg) {
+    float a = deg / kRadToDeg, cs = std::abs(std::cos(a)), sn = std::abs(std::sin(a));
+    float hw = (std::abs(w) * cs + std::abs(h) * sn) / 2, hh = (std::abs(w) * sn + std::abs(h) * cs) / 2;
+    return {c.x - hw, c.y - hh, 2 * hw, 2 * hh};
+}
+void grow(SDL_FRect& into, bool& any, const SDL_FRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    if (!any) {
+        into = r;
+        any = true;
+        return;
+    }
+    float x0 = std::min(into.x, r.x), y0 = std::min(into.y, r.y);
+    float x1 = std::max(into.x + into.w, r.x + r.w), y1 = std::max(into.y + into.h, r.y + r.h);
+    into = {x0, y0, x1 - x0, y1 - y0};
+}
+}  // namespace
+
+bool Renderer2D::bounds(const DrawList& list, const DrawItem& d, SDL_FRect& out) const {
+    bool any = false;
+    switch (d.kind) {
+        case DrawItem::Kind::Picture: {
+            float w, h, nw, nh;
+            pictureNeed(d, ppu_, w, h, nw, nh);
+            grow(out, any, turnedBox(pictureCentre(d, w, h), w, h, d.angle));
+            break;
+        }
+        case DrawItem::Kind::Text: {
+            TextPlace p;
+            if (!placeText(d.text, pixelFromView(d.centre), d.letterHeight * ppu_, d.scale, d.tint, d.align, d.outline,
+                           d.outlineWidth * ppu_, {d.box.x * ppu_, d.box.y * ppu_}, p))
+                break;
+            // Turned about the pivot: the box about the rectangle's centre, moved as the centre turns.
+            float a = -d.angle / kRadToDeg, cs = std::cos(a), sn = std::sin(a);
+            SDL_FPoint pv{p.dst.x + p.pivot.x, p.dst.y + p.pivot.y};
+            float dx = p.dst.w / 2 - p.pivot.x, dy = p.dst.h / 2 - p.pivot.y;
+            SDL_FPoint c{pv.x + dx * cs - dy * sn, pv.y + dx * sn + dy * cs};
+            grow(out, any, turnedBox(c, p.dst.w, p.dst.h, d.angle));
+            break;
+        }
+        case DrawItem::Kind::Particles:
+            for (std::size_t i = d.first; i < d.first + d.count && i < list.particles.size(); ++i) {
+                const DrawParticle& p = list.particles[i];
+                float side = p.size * ppu_ * 1.5f;  // any aspect, any turn
+                SDL_FPoint c = pixelFromView(p.centre);
+                grow(out, any, {c.x - side / 2, c.y - side / 2, side, side});
+            }
+            break;
+        case DrawItem::Kind::Rect: {
+            SDL_FPoint at = pixelFromView(d.centre);
+            SDL_FRect r{at.x, at.y, d.size.x * ppu_, d.size.y * ppu_};
+            if (d.spanX) r.x = 0, r.w = float(outW_);
+            if (d.spanY) r.y = 0, r.h = float(outH_);
+            grow(out, any, r);
+            break;
+        }
+    }
+    return any;
+}
+
+bool Renderer2D::changedArea(const DrawList& before, const DrawList& now, SDL_Rect& area) {
+    refreshLayout(now.halfHeight > 0 ? now.halfHeight : 5);
+    if (before.halfHeight != now.halfHeight || !(before.background == now.background) ||
+        before.items.size() != now.items.size())
+        return false;
+    SDL_FRect box{};
+    bool any = false;
+    for (std::size_t i = 0; i < now.items.size(); ++i) {
+        const DrawItem &a = before.items[i], &b = now.items[i];
+        bool same = sameLook(a, b);
+        if (same && (a.kind != DrawItem::Kind::Particles || a.count == 0)) continue;
+        if (same) {
+            bool moved = false;
+            for (std::size_t k = 0; k < a.count && !moved; ++k)
+                moved = !sameLook(before.particles[a.first + k], now.particles[b.first + k]);
+            if (!moved) continue;
+        }
+        SDL_FRect r;
+        if (bounds(before, a, r)) grow(box, any, r);
+        if (bounds(now, b, r)) grow(box, any, r);
+    }
+    if (!any) {
+        area = {0, 0, 0, 0};
+        return true;
+    }
+    // Whole pixels, and two more for what linear filtering spreads.
+    int x0 = std::max(0, int(std::floor(box.x)) - 2), y0 = std::max(0, int(std::floor(box.y)) - 2);
+    int x1 = std::min(outW_, int(std::ceil(box.x + box.w)) + 2), y1 = std::min(outH_, int(std::ceil(box.y + box.h)) + 2);
+    area = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    return true;
+}
+
 // ---------------------------------------------------------------- text
 
-void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
-                            Color color, TextAlign align, Color outline, float outlinePx, Vec2 boxPx) const {
-    if (text.empty() || color.a <= 0.002f || letterPx < 1) return;
+bool Renderer2D::placeText(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, Color color,
+                           TextAlign align, Color outline, float outlinePx, Vec2 boxPx, TextPlace& out) const {
+    if (text.empty() || color.a <= 0.002f || letterPx < 1) return false;
     float shown = letterPx * std::max(std::abs(scale.x), std::abs(scale.y));
-    if (shown < 1) return;
+    if (shown < 1) return false;
     TextCache::Key& k = text_.scratch();  // kept: its text's room is reused frame after frame
     k.text.assign(text);
     k.px = textBucketFor(shown);
@@ -267,7 +373,7 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
     k.boxW = boxed ? std::max(1, int(boxPx.x / letterPx * k.px)) : 0;
     k.boxH = boxed ? std::max(1, int(boxPx.y / letterPx * k.px)) : 0;
     const TextCache::Texture* t = text_.get(k, frame_);
-    if (!t) return;
+    if (!t) return false;
     float f = letterPx / k.px * t->fit;
     float w = t->w * f * scale.x, h = t->h * f * scale.y;
     float aw = std::abs(w), ah = std::abs(h);
@@ -276,13 +382,21 @@ void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float lett
     float pad = boxed ? 0 : t->pad * f * std::abs(scale.x);
     float ax = align == TextAlign::Left ? pad : align == TextAlign::Right ? aw - pad : aw / 2;
     if (w < 0) ax = aw - ax;
-    SDL_FRect dst{anchor.x - ax, anchor.y - ah / 2, aw, ah};
-    SDL_FPoint pivot{ax, ah / 2};
-    int flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+    out.tex = t->tex;
+    out.dst = {anchor.x - ax, anchor.y - ah / 2, aw, ah};
+    out.pivot = {ax, ah / 2};
+    out.flip = (w < 0 ? SDL_FLIP_HORIZONTAL : 0) | (h < 0 ? SDL_FLIP_VERTICAL : 0);
+    return true;
+}
+
+void Renderer2D::drawTextAt(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, float angle,
+                            Color color, TextAlign align, Color outline, float outlinePx, Vec2 boxPx) const {
+    TextPlace p;
+    if (!placeText(text, anchor, letterPx, scale, color, align, outline, outlinePx, boxPx, p)) return;
     flush();
-    SDL_SetTextureColorMod(t->tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(t->tex, byte(color.a));
-    SDL_RenderCopyExF(r_, t->tex, nullptr, &dst, angle, &pivot, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(p.tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(p.tex, byte(color.a));
+    SDL_RenderCopyExF(r_, p.tex, nullptr, &p.dst, angle, &p.pivot, SDL_RendererFlip(p.flip));
     ++drawCalls_;
 }
 
@@ -291,22 +405,32 @@ void Renderer2D::drawTextItem(const DrawItem& d) const {
                d.outlineWidth * ppu_, {d.box.x * ppu_, d.box.y * ppu_});
 }
 
-void Renderer2D::draw(const DrawList& list) {
+void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     ++frame_;
     drawCalls_ = 0;
     store_.startFrame(frame_);
     pump();
     refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 
-    SDL_RenderSetClipRect(r_, nullptr);
+    SDL_Rect whole{0, 0, outW_, outH_};
+    SDL_Rect area = whole;
+    if (only) SDL_IntersectRect(only, &whole, &area);
     SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
-    SDL_RenderClear(r_);
+    if (only) {
+        // Everything is drawn again, but only inside `area`: the rest is the last frame's.
+        SDL_RenderSetClipRect(r_, &area);
+        SDL_RenderFillRect(r_, nullptr);
+    } else {
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_RenderClear(r_);
+    }
     Color bg = list.background;
     SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
     SDL_RenderFillRectF(r_, &view_);
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
+    if (only) SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
     // A look ahead: pictures this frame shows that have no raster at all are all
@@ -318,7 +442,7 @@ void Renderer2D::draw(const DrawList& list) {
         if (d.clipToView != clipped) {
             flush();
             clipped = d.clipToView;
-            SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+            SDL_RenderSetClipRect(r_, clipped ? &clip : only ? &area : nullptr);
         }
         switch (d.kind) {
             case DrawItem::Kind::Picture:
@@ -351,6 +475,7 @@ void Renderer2D::draw(const DrawList& list) {
     flush();
     SDL_RenderSetClipRect(r_, nullptr);
     text_.trim(frame_);
+    rasterisedAtDraw_ = store_.rasterised();
 }
 
 }  // namespace sprinkle

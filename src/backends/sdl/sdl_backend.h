@@ -49,7 +49,11 @@ public:
     Renderer2D& operator=(const Renderer2D&) = delete;
 
     // Clears and draws the list letterboxed into the output. No present.
-    void draw(const DrawList& list);
+    // `only`: just that part of the output (output pixels) is drawn again.
+    void draw(const DrawList& list, const SDL_Rect* only = nullptr);
+    // Where `now` looks different from `before` (output pixels, empty when
+    // nowhere), for drawing only that part; false when all of it must be drawn.
+    bool changedArea(const DrawList& before, const DrawList& now, SDL_Rect& area);
 
     // The letterbox of the current output (or render target): pixels per world unit and
     // the view rectangle in output pixels. Refreshed by draw() and by refreshLayout().
@@ -70,6 +74,9 @@ public:
     // Takes pictures the workers have finished (at most `budgetMs` of uploads) and
     // lets go of what the scene no longer needs. draw() calls it.
     void pump(double budgetMs = 3);
+    // Between drawn frames: takes what the workers finished; true when the last
+    // frame lacked a picture (or its size) and a new raster has come since.
+    bool pumpBetweenFrames();
     // What a scene file will show, at what pixel sizes (made on a worker thread).
     static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk) {
         return PictureStore::forecast(sceneFile, ppu, disk);
@@ -110,6 +117,17 @@ private:
         Vec2 offset{};       // texture shift in picture sizes (wraps)
     };
 
+    struct TextPlace {
+        SDL_Texture* tex = nullptr;
+        SDL_FRect dst{};
+        SDL_FPoint pivot{};
+        int flip = 0;
+    };
+    bool placeText(std::string_view text, SDL_FPoint anchor, float letterPx, Vec2 scale, Color color, TextAlign align,
+                   Color outline, float outlinePx, Vec2 boxPx, TextPlace& out) const;
+    SDL_FPoint pictureCentre(const DrawItem& d, float w, float h) const;
+    // The output pixels an item covers (a box around it); false: none.
+    bool bounds(const DrawList& list, const DrawItem& d, SDL_FRect& out) const;
     void drawQuad(const Quad& q) const;
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
@@ -127,6 +145,7 @@ private:
     SDL_FRect view_{0, 0, 1280, 720};
     int outW_ = 1280, outH_ = 720;
     long frame_ = 0;
+    long rasterisedAtDraw_ = 0;
     mutable int drawCalls_ = 0;
     bool batching_ = false;
     // The batch being gathered: quads in a row on one texture.
@@ -195,6 +214,9 @@ public:
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
     void poll(std::vector<InputEvent>& out);
     void render(const DrawList& list);
+    // The share of the output the next render() would draw again, for `list`
+    // (1: all of it), from what changed since the frame on screen.
+    float changedShare(const DrawList& list);
     // The frame drawn at 1280 x 720 into a PNG.
     bool screenshot(const DrawList& list, const std::string& png);
 
@@ -202,8 +224,9 @@ public:
     bool focused() const { return focused_; }
     // True once after focus was lost, though it may be back by now (the game lets go).
     bool takeFocusLost() { bool r = focusLost_; focusLost_ = false; return r; }
-    // Exposed, resized, restored: the last frame must be drawn again though nothing moved.
-    bool takeRedraw() { bool r = redraw_; redraw_ = false; return r; }
+    // Exposed, resized, restored, or a picture the last frame lacked has come:
+    // the last frame must be drawn again though nothing moved.
+    bool takeRedraw();
     void toggleFullscreen();
     // Fullscreen (true) or windowed (false) after the player's last switch, once.
     std::optional<bool> takeFullscreenSwitch() { return std::exchange(fullscreenSwitch_, std::nullopt); }
@@ -229,6 +252,13 @@ private:
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::unique_ptr<Renderer2D> r2d_;
+    // The frame on screen, kept in a texture of its own so that a frame where a
+    // little moved draws only that part again (null: straight to the output).
+    SDL_Texture* canvas_ = nullptr;
+    int canvasW_ = 0, canvasH_ = 0;
+    bool canvasTried_ = false;
+    ShownFrame onCanvas_;
+    bool wholeNext_ = false;  // the next frame is drawn whole
     bool redraw_ = false;
     bool accelerated_ = false;
     bool quit_ = false;

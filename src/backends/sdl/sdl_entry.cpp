@@ -25,6 +25,7 @@ public:
     bool takeFocusLost() override { return window_.takeFocusLost(); }
     std::optional<bool> takeFullscreenSwitch() override { return window_.takeFullscreenSwitch(); }
     bool takeRedraw() override { return window_.takeRedraw(); }
+    float changedShare(const DrawList& frame) override { return window_.changedShare(frame); }
     void prepareScenes(const std::vector<std::string>& sceneFiles) override { window_.prepareScenes(sceneFiles); }
     void sceneStarted(const std::string& sceneFile) override { window_.sceneStarted(sceneFile); }
     long picturesMadeOnTheSpot() const override { return window_.hasRenderer() ? window_.renderer().madeOnTheSpot() : 0; }

@@ -29,6 +29,7 @@ SdlWindow::~SdlWindow() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     if (!controllers_.empty() || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pool_.reset();  // no worker is busy for a renderer that is gone
+    if (canvas_) SDL_DestroyTexture(canvas_);
     r2d_.reset();   // its textures belong to the renderer
     if (ren_) SDL_DestroyRenderer(ren_);
     if (win_) SDL_DestroyWindow(win_);
@@ -187,6 +188,8 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
                     case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
                 }
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET: redraw_ = true; break;  // the kept frame is gone
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || fingerHeld_) break;
                 mouseHeld_ = true;
@@ -319,8 +322,53 @@ void SdlWindow::controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out
 void SdlWindow::render(const DrawList& list) {
     if (!ren_) return;
     halfHeight_ = list.halfHeight > 0 ? list.halfHeight : 5;  // input is read in the view last drawn
-    r2d_->draw(list);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(ren_, &ow, &oh);
+    if ((!canvas_ || canvasW_ != ow || canvasH_ != oh) && !canvasTried_) {
+        if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = SDL_RenderTargetSupported(ren_) && ow > 0 && oh > 0
+                      ? SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh)
+                      : nullptr;
+        if (canvas_) {
+            // Copied pixel for pixel, never blended: the cheapest copy there is.
+            SDL_SetTextureBlendMode(canvas_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
+        }
+        canvasTried_ = !canvas_;  // no targets here: every frame is drawn whole
+        canvasW_ = ow, canvasH_ = oh;
+        onCanvas_.forget();
+    }
+    if (!canvas_) {
+        r2d_->draw(list);
+        SDL_RenderPresent(ren_);
+        return;
+    }
+    SDL_SetRenderTarget(ren_, canvas_);
+    SDL_Rect area{};
+    bool part = onCanvas_.has() && !wholeNext_ && r2d_->changedArea(onCanvas_.frame(), list, area);
+    wholeNext_ = false;
+    if (!part || area.w > 0) r2d_->draw(list, part ? &area : nullptr);
+    SDL_SetRenderTarget(ren_, nullptr);
+    SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
     SDL_RenderPresent(ren_);
+    onCanvas_.keep(list);
+    r2d_->refreshLayout(halfHeight_);
+}
+
+float SdlWindow::changedShare(const DrawList& list) {
+    if (!canvas_ || !onCanvas_.has() || wholeNext_) return 1;
+    SDL_Rect area{};
+    if (!r2d_->changedArea(onCanvas_.frame(), list, area)) return 1;
+    return float(area.w) * float(area.h) / float(std::max(1, canvasW_ * canvasH_));
+}
+
+bool SdlWindow::takeRedraw() {
+    bool r = redraw_;
+    redraw_ = false;
+    // Pictures keep arriving while nothing is drawn.
+    if (r2d_ && r2d_->pumpBetweenFrames()) r = true;
+    wholeNext_ |= r;  // what else looks different is not known: all of it
+    return r;
 }
 
 bool SdlWindow::screenshot(const DrawList& list, const std::string& png) {

@@ -105,7 +105,7 @@ void fullScreen(DrawList& out, const SimulatedAdSdk::Screen& s, float rewardSeco
 }  // namespace
 
 void SimulatedAdSdk::appendOverlay(DrawList& out) const {
-    Screen s = screen();
+    Screen s = screen(false);  // every frame: the unit names would be copies
     if (s.banner) banner(out);
     if (s.full != FullScreen::None) fullScreen(out, s, options_.rewardSeconds);
 }

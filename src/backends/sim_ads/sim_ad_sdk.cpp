@@ -192,6 +192,7 @@ SimulatedAdSdk::SimulatedAdSdk(AdHost host, Options options) : host_(std::move(h
 SimulatedAdSdk::~SimulatedAdSdk() {
     holdGame(false);
     for (auto& a : live()) a->sdk = nullptr;
+    live_.clear();
     showing_.reset();
     if (AdSdk::current() == this) AdSdk::install(nullptr);
     if (gActive == this) gActive = nullptr;
@@ -236,12 +237,12 @@ std::shared_ptr<RewardedAd> SimulatedAdSdk::createRewarded(const std::string& un
     return makeAd<SimRewarded>(this, Ad::Kind::Rewarded, unit, ads_);
 }
 
-std::vector<std::shared_ptr<SimulatedAdSdk::Ad>> SimulatedAdSdk::live() {
-    std::vector<std::shared_ptr<Ad>> out;
+const std::vector<std::shared_ptr<SimulatedAdSdk::Ad>>& SimulatedAdSdk::live() {
+    live_.clear();
     std::erase_if(ads_, [](const std::weak_ptr<Ad>& w) { return w.expired(); });
     for (auto& w : ads_)
-        if (auto a = w.lock()) out.push_back(a);
-    return out;
+        if (auto a = w.lock()) live_.push_back(std::move(a));
+    return live_;
 }
 
 void SimulatedAdSdk::post(std::function<void()> event) { queue_.push_back(std::move(event)); }
@@ -258,9 +259,11 @@ void SimulatedAdSdk::pump(float dt) {
     if (holding_ && !host_.gamePaused()) host_.pauseGame(true);
 
     // Events queued since the last frame.
-    std::vector<std::function<void()>> due;
-    due.swap(queue_);
-    for (auto& e : due) e();
+    // (Swapped with a kept list: both keep their room from frame to frame.)
+    due_.clear();
+    due_.swap(queue_);
+    for (auto& e : due_) e();
+    due_.clear();
 
     if (initPending_) {
         initLeft_ -= dt;
@@ -274,6 +277,7 @@ void SimulatedAdSdk::pump(float dt) {
         }
     }
 
+    // A handler may make or drop advertisements: the pass walks the ones alive as it began.
     for (auto& a : live()) {
         if (a->sdk != this) continue;
         if (a->state == Ad::State::Loading) {
@@ -291,6 +295,7 @@ void SimulatedAdSdk::pump(float dt) {
             }
         }
     }
+    live_.clear();  // nothing is kept alive past its owners
 
     if (showing_) {
         showing_->shownFor += dt;
@@ -339,19 +344,19 @@ bool SimulatedAdSdk::pointer(const InputEvent& e) {
     return true;
 }
 
-SimulatedAdSdk::Screen SimulatedAdSdk::screen() const {
+SimulatedAdSdk::Screen SimulatedAdSdk::screen(bool withUnits) const {
     Screen s;
     for (auto& w : ads_) {
         auto a = w.lock();
         if (!a || a->sdk != this) continue;
         if (a->kind == Ad::Kind::Banner && a->state == Ad::State::Loaded && a->wantVisible) {
             s.banner = true;
-            s.bannerUnit = a->unit;
+            if (withUnits) s.bannerUnit = a->unit;
         }
     }
     if (showing_) {
         s.full = showing_->kind == Ad::Kind::Rewarded ? FullScreen::Rewarded : FullScreen::Interstitial;
-        s.fullUnit = showing_->unit;
+        if (withUnits) s.fullUnit = showing_->unit;
         s.shownFor = showing_->shownFor;
         s.rewardLeft = std::max(0.f, showing_->rewardLeft);
     }

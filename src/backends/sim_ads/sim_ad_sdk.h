@@ -48,7 +48,7 @@ public:
         float shownFor = 0;       // seconds the full-screen advertisement has been up
         float rewardLeft = 0;     // rewarded: seconds until the reward
     };
-    Screen screen() const;
+    Screen screen(bool withUnits = true) const;
     // What is on screen, drawn over the game: appended to the frame's list.
     void appendOverlay(DrawList& out) const;
     bool fullScreenShowing() const { return showing_ != nullptr; }
@@ -76,7 +76,8 @@ private:
     void post(std::function<void()> event);
     void holdGame(bool on);
     void closeShowing(bool rewardEarned);
-    std::vector<std::shared_ptr<Ad>> live();
+    // The advertisements still owned by someone, held for one pass (pump, teardown).
+    const std::vector<std::shared_ptr<Ad>>& live();
 
     AdHost host_;
     Options options_;
@@ -87,6 +88,8 @@ private:
     float initLeft_ = 0;
     std::function<void()> onInit_;
     std::vector<std::weak_ptr<Ad>> ads_;
+    std::vector<std::shared_ptr<Ad>> live_;  // kept for its room: a frame allocates nothing
+    std::vector<std::function<void()>> due_;
     std::vector<std::function<void()>> queue_;
     std::shared_ptr<Ad> showing_;
     bool holding_ = false;
