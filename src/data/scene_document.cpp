@@ -72,6 +72,20 @@ std::optional<std::string> readSceneFile(const std::filesystem::path& path, std:
     return text;
 }
 
+std::vector<std::pair<std::string, std::string>> unknownKeys(const nlohmann::json& j,
+                                                             std::initializer_list<const char*> allowed) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool found = false;
+        for (const char* a : allowed) found |= it.key() == a;
+        if (found) continue;
+        std::string list;
+        for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
+        out.emplace_back(it.key(), "unknown key (known: " + list + ")");
+    }
+    return out;
+}
+
 namespace {
 
 // A step of a path into a document: a key of an object or a place in a list.
@@ -210,18 +224,9 @@ json mergeOnto(json base, const json& own, bool skipPrefab) {
 
 bool onlyKeys(const json& j, std::initializer_list<const char*> allowed, const std::string& file,
               std::vector<std::string>& errors) {
-    bool ok = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool found = false;
-        for (const char* a : allowed) found |= it.key() == a;
-        if (!found) {
-            std::string list;
-            for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
-            errors.push_back(sceneError(file, "", it.key(), "unknown key (known: " + list + ")"));
-            ok = false;
-        }
-    }
-    return ok;
+    auto unknown = unknownKeys(j, allowed);
+    for (auto& [key, what] : unknown) errors.push_back(sceneError(file, "", key, what));
+    return unknown.empty();
 }
 
 struct Resolver {

@@ -49,4 +49,9 @@ std::optional<std::string> readSceneFile(const std::filesystem::path& path, std:
 std::string sceneError(const std::string& file, const std::string& object, const std::string& key,
                        const std::string& what);
 
+// Each key of the object `j` that is not one of `allowed`, with what to say of it:
+// "unknown key (known: a, b, c)". Both the resolver and the engine's builder check keys so.
+std::vector<std::pair<std::string, std::string>> unknownKeys(const nlohmann::json& j,
+                                                             std::initializer_list<const char*> allowed);
+
 }  // namespace sprinkle

@@ -109,17 +109,9 @@ struct Loader {
     // Checks that every key of `j` is one of `allowed`.
     bool keys(const json& j, std::initializer_list<const char*> allowed, const std::string& obj, const std::string& where) {
         if (!j.is_object()) return error(obj, where, "expected an object { ... }, got " + brief(j)), false;
-        bool ok = true;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            bool found = false;
-            for (const char* a : allowed) found |= it.key() == a;
-            if (!found) {
-                std::string list;
-                for (const char* a : allowed) list += std::string(list.empty() ? "" : ", ") + a;
-                error(obj, where.empty() ? it.key() : where + "." + it.key(), "unknown key (known: " + list + ")");
-                ok = false;
-            }
-        }
+        auto unknown = unknownKeys(j, allowed);
+        for (auto& [key, what] : unknown) error(obj, where.empty() ? key : where + "." + key, what);
+        bool ok = unknown.empty();
         return ok;
     }
 
