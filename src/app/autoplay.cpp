@@ -118,7 +118,7 @@ void Autoplayer::driveDrag(std::vector<InputEvent>& out) {
 void Autoplayer::frame(std::vector<InputEvent>& out) {
     if (finished_) return;
     // A full-screen test advertisement: look at it for a moment, then press its close button.
-    if (auto* ad = SimulatedAdSdk::active(); ad && ad->fullScreenShowing()) {
+    if (auto* ad = SimulatedAdSdk::of(AdSdk::current()); ad && ad->fullScreenShowing()) {
         if (++adFrames_ < 60) return;
         Rect c = SimulatedAdSdk::closeButton();
         Vec2 at{c.x + c.w / 2, c.y + c.h / 2};

@@ -132,7 +132,7 @@ void KeyPlayer::frame(std::vector<InputEvent>& events) {
         highlightId_ = 0;
         passing_ = false;
     }
-    auto* ad = SimulatedAdSdk::active();
+    auto* ad = SimulatedAdSdk::of(AdSdk::current());
     bool advert = ad && ad->fullScreenShowing();
     if (advert != advert_) {
         advert_ = advert;

@@ -201,7 +201,7 @@ TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     EXPECT_FALSE(ad->isLoaded());
     ad->show();
     ad->destroy();
-    EXPECT_EQ(SimulatedAdSdk::active(), nullptr);
+    EXPECT_EQ(AdSdk::current(), nullptr) << "an SDK gone is not the run's any more";
 }
 
 // The overlay is each SDK's own: two in one process draw what each shows, with

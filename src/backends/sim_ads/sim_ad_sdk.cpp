@@ -9,7 +9,6 @@
 namespace sprinkle {
 
 namespace {
-SimulatedAdSdk* gActive = nullptr;
 
 enum class Event { Loaded, FailedToLoad, Opening, FailedToShow, Reward, Closed, LeftApplication };
 
@@ -186,7 +185,6 @@ public:
 
 SimulatedAdSdk::SimulatedAdSdk(AdHost host, Options options) : host_(std::move(host)), options_(options) {
     options_.loadDelay = std::max(0.f, options_.loadDelay);
-    gActive = this;
 }
 
 SimulatedAdSdk::~SimulatedAdSdk() {
@@ -195,10 +193,7 @@ SimulatedAdSdk::~SimulatedAdSdk() {
     live_.clear();
     showing_.reset();
     if (AdSdk::current() == this) AdSdk::install(nullptr);
-    if (gActive == this) gActive = nullptr;
 }
-
-SimulatedAdSdk* SimulatedAdSdk::active() { return gActive; }
 
 void SimulatedAdSdk::initialize(std::function<void()> onComplete) {
     Trace::get().event("ad", {{"call", "sdk.initialize"}, {"consent", consent_}});

@@ -65,9 +65,9 @@ public:
     bool consent() const { return consent_; }
     bool initialized() const { return initialized_; }
     const Options& options() const { return options_; }
-
-    // The simulated SDK alive now (the autoplay player looks at it).
-    static SimulatedAdSdk* active();
+    // The run's advertising SDK when it is this simulated one (autoplay and key
+    // play press its close button), else none.
+    static SimulatedAdSdk* of(AdSdk* sdk) { return dynamic_cast<SimulatedAdSdk*>(sdk); }
 
     struct Ad;  // one banner, full-screen or rewarded advertisement
 
