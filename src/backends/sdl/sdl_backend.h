@@ -151,6 +151,7 @@ public:
     // A store link: the store app on a phone, the store's web page on a desktop.
     void openUrl(const std::string& url) override;
     void quit() override;
+    void savesWritten() override;
 
     bool audioOpen() const { return audio_; }
 

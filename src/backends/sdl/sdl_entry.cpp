@@ -29,7 +29,9 @@ public:
     long picturesMadeOnTheSpot() const override { return window_.hasRenderer() ? window_.renderer().madeOnTheSpot() : 0; }
     double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     void sleep(double s) override {
+#ifndef __EMSCRIPTEN__  // the browser paces the frames; a wait there would only block the page
         if (s > 0) SDL_Delay(Uint32(s * 1000));
+#endif
     }
 
 private:
