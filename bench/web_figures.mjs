@@ -176,8 +176,13 @@ console.log(`Scene switches of level 1 by autoplay (median frame in the page ${m
 const gameWeb = web.stats ? web.stats.switches : [];
 const gameDesk = desk ? desk.stats.switches : [];
 console.log('  to                page gap    game stall (web)  game stall (desktop)');
-web.switches.forEach((s, i) => {
-  const gw = gameWeb[i], gd = gameDesk[i];
+// The game's figures list switches only (not the first scene): matched by name, in order.
+const matcher = (list) => { let at = 0; return (to) => {
+  for (let j = at; j < list.length; ++j) if (list[j].to === to) { at = j + 1; return list[j]; }
+  return null; }; };
+const nextWeb = matcher(gameWeb), nextDesk = matcher(gameDesk);
+web.switches.forEach((s) => {
+  const gw = nextWeb(s.to), gd = nextDesk(s.to);
   console.log(`  ${s.to.padEnd(16)}  ${ms(s.gap).padStart(9)}  ${ms(gw && gw.stall_ms).padStart(16)}  ${ms(gd && gd.stall_ms).padStart(20)}`);
 });
 const worstPage = Math.max(0, ...web.switches.map((s) => s.gap));

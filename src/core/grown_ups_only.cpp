@@ -9,7 +9,8 @@ bool grownUpsOnly(const std::string& m) {
                                              "ShowPrivacy", "PrivacyOkay", "Decline", "CakeDrag1", "LockedCard",
                                              // the parental gate and the grown-ups corner are for grown-ups
                                              "grownUps", "GateKey", "GateClose", "MusicToggle", "EffectsToggle",
-                                             "AdvertsToggle", "StartOver", "StartOverYes", "StartOverNo", "CornerClose"};
+                                             "AdvertsToggle", "StartOver", "StartOverYes", "StartOverNo", "CornerClose",
+                                             "FullscreenToggle"};
     return no.count(m) > 0;
 }
 

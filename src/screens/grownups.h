@@ -13,7 +13,8 @@ public:
     static constexpr const char* kName = "GrownUpsCorner";
 
     static void reflect(Reflect<GrownUpsCorner>& r) {
-        SPRINKLE_STEPS(r, MusicToggle, EffectsToggle, AdvertsToggle, StartOver, StartOverYes, StartOverNo, CornerClose);
+        SPRINKLE_STEPS(r, MusicToggle, EffectsToggle, AdvertsToggle, StartOver, StartOverYes, StartOverNo, CornerClose,
+                       FullscreenToggle);
         SPRINKLE_FIELDS(r, panel, confirm, version);
     }
 
@@ -31,6 +32,7 @@ public:
     void StartOverYes();  // erases the progress; the menu starts again
     void StartOverNo();
     void CornerClose();
+    void FullscreenToggle();  // the window or the browser page, in and out of full screen
 
     Object* panel = nullptr;    // the corner, off while closed
     Object* confirm = nullptr;  // "start over?", off until asked

@@ -152,6 +152,9 @@ public:
     void openUrl(const std::string& url) override;
     void quit() override;
     void savesWritten() override;
+    void toggleFullscreen() override;
+    // What toggles the window's full screen (the window is the backend's).
+    std::function<void()> windowFullscreen;
 
     bool audioOpen() const { return audio_; }
 

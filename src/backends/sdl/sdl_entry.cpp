@@ -16,7 +16,9 @@ public:
         return true;
     }
     std::string openError() const override { return window_.error(); }
-    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {}
+    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {
+        platform_.windowFullscreen = [this] { window_.toggleFullscreen(); };
+    }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
     void render(const DrawList& list) override { window_.render(list); }
     bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }

@@ -277,6 +277,23 @@ void SdlPlatform::savesWritten() {
 #endif
 }
 
+void SdlPlatform::toggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The whole page (its background letterboxes), asked for straight after the
+    // tap that wanted it, while the browser still counts it as the user's.
+    EM_ASM({
+        var d = document;
+        if (d.fullscreenElement || d.webkitFullscreenElement) (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+        else {
+            var e = d.documentElement, ask = e.requestFullscreen || e.webkitRequestFullscreen;
+            if (ask) { var p = ask.call(e); if (p && p.catch) p.catch(function(err) { console.warn('[sprinkle] no full screen: ' + err); }); }
+        }
+    });
+#else
+    if (windowFullscreen) windowFullscreen();
+#endif
+}
+
 void SdlPlatform::quit() {
     Platform::quit();
     SDL_Event e{};
