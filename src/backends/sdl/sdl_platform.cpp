@@ -277,18 +277,26 @@ void SdlPlatform::savesWritten() {
 #endif
 }
 
+#ifdef __EMSCRIPTEN__
+EM_JS(void, togglePageFullscreen, (), {
+    var d = document;
+    if (d.fullscreenElement || d.webkitFullscreenElement) {
+        (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+        return;
+    }
+    var e = d.documentElement;
+    var ask = e.requestFullscreen || e.webkitRequestFullscreen;
+    if (!ask) return;
+    var p = ask.call(e);
+    if (p && p.catch) p.catch(function(err) { console.warn('[sprinkle] no full screen: ' + err); });
+});
+#endif
+
 void SdlPlatform::toggleFullscreen() {
 #ifdef __EMSCRIPTEN__
     // The whole page (its background letterboxes), asked for straight after the
     // tap that wanted it, while the browser still counts it as the user's.
-    EM_ASM({
-        var d = document;
-        if (d.fullscreenElement || d.webkitFullscreenElement) (d.exitFullscreen || d.webkitExitFullscreen).call(d);
-        else {
-            var e = d.documentElement, ask = e.requestFullscreen || e.webkitRequestFullscreen;
-            if (ask) { var p = ask.call(e); if (p && p.catch) p.catch(function(err) { console.warn('[sprinkle] no full screen: ' + err); }); }
-        }
-    });
+    togglePageFullscreen();
 #else
     if (windowFullscreen) windowFullscreen();
 #endif
