@@ -300,6 +300,17 @@ async function main() {
       return `${colours} distinct colours`;
     });
 
+    // A page cannot quit: the end of a run (here a time limit, as the exit dialog's yes) offers to play again.
+    await check('the end of the run offers to play again', async () => {
+      const game = await open(`seconds=2&no-ads&${trace}`);
+      await game.page.waitForSelector('#ended.shown', { visible: true, timeout: 60000 });
+      const from = game.lines.length;
+      await Promise.all([game.page.waitForNavigation({ timeout: 60000 }), game.page.click('#again')]);
+      await game.waitFor(scene('mainmenu'), 60, 'the main menu after play again', from);
+      noFaults(game);
+      return 'ended, then the menu again';
+    });
+
     await check('a phone held upright is asked to turn; the canvas is sharp', async () => {
       const game = await open(trace);
       const page = game.page;
