@@ -188,4 +188,5 @@ web.switches.forEach((s) => {
 const worstPage = Math.max(0, ...web.switches.map((s) => s.gap));
 const worstWeb = Math.max(0, ...gameWeb.map((s) => s.stall_ms || 0));
 const worstDesk = Math.max(0, ...gameDesk.map((s) => s.stall_ms || 0));
+if (web.stats) console.log(`  pictures waited for: web ${web.stats.pictures_waited_for}` + (desk ? `, desktop ${desk.stats.pictures_waited_for}` : ''));
 console.log(`  worst: page ${ms(worstPage)}, game (web) ${ms(worstWeb)}, game (desktop) ${desk ? ms(worstDesk) : 'n/a'}; budget ${BUDGET_STALL_MS} ms: ${worstPage <= BUDGET_STALL_MS ? 'within' : 'OVER'}`);
