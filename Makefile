@@ -75,3 +75,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# make web, serve-web, test-web: the browser build.
+include web/web.mk

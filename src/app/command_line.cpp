@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "app/version.h"
+#include "base/number_text.h"
 #include "data/data_folder.h"
 
 namespace sprinkle {
@@ -20,7 +21,7 @@ namespace {
 constexpr double kLongestRun = 24 * 60 * 60;
 
 bool number(const std::string& s, double& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = fromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
 bool integer(const std::string& s, long long& out) {

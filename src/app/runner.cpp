@@ -274,6 +274,7 @@ void Session::openStore() {
     // The grown-ups' settings (sound, fullscreen), in a file of their own that erasing the progress leaves alone.
     settings_ = std::make_unique<Store>(dataDir.empty() ? dataDir : dataDir / "settings.json", [](std::string_view line) { engineError(line); });
     traceChanges(*settings_, "settings");
+    for (Store* s : {store_.get(), settings_.get()}) s->onWritten = [p = platform_] { p->savesWritten(); };
 }
 
 std::string Session::openReplayAndRecording() {

@@ -10,7 +10,7 @@ bool grownUpsOnly(const std::string& m) {
                                              // the parental gate and the grown-ups corner are for grown-ups
                                              "grownUps", "GateKey", "GateClose", "MusicToggle", "EffectsToggle",
                                              "AdvertsToggle", "SwitchToggle", "SwitchStep", "StartOver", "StartOverYes", "StartOverNo",
-                                             "CornerClose",
+                                             "CornerClose", "FullscreenToggle",
                                              // a level's way out
                                              "ExitGoOn", "ExitLeave"};
     return no.count(m) > 0;

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/number_text.h"
 #include "base/services.h"
 #include "data/log.h"
 
@@ -93,7 +94,7 @@ std::size_t numberEnd(std::string_view s, std::size_t i, bool minus) {
 }
 std::optional<float> toFloat(std::string_view s) {
     float v = 0;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    auto r = fromChars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || !std::isfinite(v)) return std::nullopt;
     return v;
 }

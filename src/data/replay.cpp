@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/number_text.h"
+
 namespace sprinkle {
 
 namespace {
@@ -29,7 +31,7 @@ std::string number(double v, int decimals = 4) {
 template <class T>
 bool parseNumber(std::string_view word, T& out) {
     T v{};
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    auto [end, ec] = fromChars(word.data(), word.data() + word.size(), v);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(v)) return false;
     out = v;
     return true;

@@ -466,6 +466,7 @@ void Store::save(bool keepBackup) {
     }
     if (!syncFolder(dir, what)) return fail(what);
     lastSaveOk_ = true;
+    if (onWritten) onWritten();
 }
 
 }  // namespace sprinkle

@@ -28,6 +28,8 @@ public:
     // Called after every change (key, value) or (key "", erase), even when saving failed:
     // the value in memory has changed either way.
     std::function<void(std::string_view key, std::optional<int> value)> onChange;
+    // Called after each write that reached the disk (a host's own persistence follows it).
+    std::function<void()> onWritten;
 
     // Whether the last attempt to write the file worked (true before any write).
     bool lastSaveOk() const { return lastSaveOk_; }

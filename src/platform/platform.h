@@ -30,6 +30,11 @@ public:
     // refuses anything else (base/store_link.h).
     virtual void openUrl(const std::string& url) {}
     virtual void quit() { quitRequested = true; }
+    // Full screen on or off (a desktop's F11; in a browser, the page).
+    virtual void toggleFullscreen() {}
+    // The progress or settings file was just written: a machine that keeps files
+    // elsewhere (a browser's IndexedDB) makes the write last before the game goes on.
+    virtual void savesWritten() {}
 
     bool offline = false;
     bool silent = false;  // nothing is heard this run: a backend opens no sound device

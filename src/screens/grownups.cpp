@@ -95,6 +95,8 @@ void GrownUpsCorner::StartOverYes() {
     world().requestScene(SceneList::kMainMenu);
 }
 
+void GrownUpsCorner::FullscreenToggle() { world().platform().toggleFullscreen(); }
+
 void GrownUpsCorner::CornerClose() {
     if (confirm) confirm->setActive(false);
     if (panel) panel->setActive(false);

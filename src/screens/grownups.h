@@ -13,7 +13,8 @@ public:
     static constexpr const char* kName = "GrownUpsCorner";
 
     static void reflect(Reflect<GrownUpsCorner>& r) {
-        SPRINKLE_STEPS(r, MusicToggle, EffectsToggle, AdvertsToggle, StartOver, StartOverYes, StartOverNo, CornerClose);
+        SPRINKLE_STEPS(r, MusicToggle, EffectsToggle, AdvertsToggle, StartOver, StartOverYes, StartOverNo, CornerClose,
+                       FullscreenToggle);
         SPRINKLE_STEPS(r, SwitchToggle, SwitchStep);
         SPRINKLE_FIELDS(r, panel, confirm, version);
     }
@@ -35,6 +36,7 @@ public:
     // One-switch play: on or off, and how long the highlight rests on each choice.
     void SwitchToggle();
     void SwitchStep();
+    void FullscreenToggle();  // the window or the browser page, in and out of full screen
 
     Object* panel = nullptr;    // the corner, off while closed
     Object* confirm = nullptr;  // "start over?", off until asked

@@ -274,8 +274,9 @@ TEST_F(StoreTest, WriteFailureIsReportedAndTheValueStaysInMemory) {
 
         Store store = open();
         reports.clear();  // the last case complains on load, which is not what this checks
-        int changes = 0;
+        int changes = 0, written = 0;
         store.onChange = [&](std::string_view, std::optional<int>) { ++changes; };
+        store.onWritten = [&] { ++written; };
         EXPECT_NO_THROW(store.setInt("Level2Lock", 1));
         EXPECT_EQ(store.getInt("Level2Lock"), 1);
         EXPECT_FALSE(store.lastSaveOk());
@@ -286,7 +287,20 @@ TEST_F(StoreTest, WriteFailureIsReportedAndTheValueStaysInMemory) {
         EXPECT_EQ(reports[0].find('\n'), std::string::npos);
         EXPECT_EQ(reports[0].find("Success"), std::string::npos) << reports[0];  // the real cause, not a later errno
         EXPECT_NO_THROW(store.deleteAll());
+        EXPECT_EQ(written, 0) << "nothing reached the disk, so there is nothing to make last";
     }
+}
+
+// A host syncs its own storage (a browser's IndexedDB) from the hook: the new
+// file must already be in place when it runs.
+TEST_F(StoreTest, OnWrittenComesAfterEachWriteWithTheNewFileInPlace) {
+    Store store = open();
+    std::vector<int> seen;
+    store.onWritten = [&] { seen.push_back(Store(file).getInt("Level2Lock")); };
+    store.setInt("Level2Lock", 1);
+    store.setInt("Level2Lock", 2);
+    store.deleteAll();
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
 }
 
 // The trace tells a change that reached the disk from one that did not.

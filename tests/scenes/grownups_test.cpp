@@ -342,6 +342,17 @@ TEST(Corner, SoundTogglesAreSavedInTheirOwnFileAndMuteThePlatform) {
     }
 }
 
+TEST(Corner, TheFullScreenButtonAsksThePlatformAndLeavesTheCornerOpen) {
+    Harness h;
+    menu(h);
+    openCorner(h);
+    h.tap("fullscreenBtn");
+    EXPECT_EQ(h.platform().fullscreenToggles, 1);
+    EXPECT_TRUE(cornerShown(h));
+    h.tap("fullscreenBtn");
+    EXPECT_EQ(h.platform().fullscreenToggles, 2) << "the same button leaves full screen";
+}
+
 // Home and replay on the final screen erase the progress; the grown-ups' sound
 // choices stay, and the next launch starts muted.
 TEST(Corner, SoundSettingsSurviveTheFinalEraseAndTheNextLaunch) {

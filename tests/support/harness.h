@@ -24,8 +24,10 @@ class TestPlatform : public Platform {
 public:
     std::vector<std::string> urls;
     int landscapeRequests = 0;
+    int fullscreenToggles = 0;
     void openUrl(const std::string& url) override { urls.push_back(url); }
     void requestLandscape() override { ++landscapeRequests; }
+    void toggleFullscreen() override { ++fullscreenToggles; }
 };
 
 class Harness {

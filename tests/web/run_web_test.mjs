@@ -240,15 +240,27 @@ async function main() {
       return `kept after the reload: ${JSON.stringify(kept)}`;
     });
 
-    await check('a tap on play answers', async () => {
+    await check('a tap on play answers, and the sound plays after the first tap', async () => {
       const game = await open(trace);
       await game.waitFor(scene('mainmenu'), 60, 'main menu');
       await sleep(1000);  // the notice comes in
+      // SDL's audio context: suspended until a tap where the browser asks for one.
+      const audio = () => game.page.evaluate(() => {
+        const c = window.Module && Module.SDL2 && Module.SDL2.audioContext;
+        return c ? { state: c.state, time: c.currentTime } : null;
+      });
+      const before = await audio();
+      if (!before) throw new Error('no audio context: the sound did not open');
       const at = async (x, y) => { const p = await game.pixelOf(x, y); await game.page.mouse.click(p.x, p.y); };
       await tapUntil(game, () => at(0, -1.95), (e) => e.type === 'press' && e.name === 'noticeOk', 'press on the notice');
       const to = await tapUntil(game, () => at(0, -2.24), scene('selection'), 'the level selection after a tap on play');
+      const first = await audio();
+      await sleep(500);
+      const later = await audio();
+      if (later.state !== 'running' || !(later.time > first.time))
+        throw new Error(`the sound does not play after the taps: ${later.state}, clock ${first.time} -> ${later.time}`);
       noFaults(game);
-      return `selection at frame ${to.frame}`;
+      return `selection at frame ${to.frame}; audio ${before.state} before the first tap, ${later.state} after`;
     });
 
     await check('a touch drag moves an item', async () => {
@@ -286,6 +298,17 @@ async function main() {
       const colours = distinctColours(Buffer.from(await game.page.screenshot({ type: 'png' })));
       if (colours < 64) throw new Error(`only ${colours} colours on the screen`);
       return `${colours} distinct colours`;
+    });
+
+    // A page cannot quit: the end of a run (here a time limit, as the exit dialog's yes) offers to play again.
+    await check('the end of the run offers to play again', async () => {
+      const game = await open(`seconds=2&no-ads&${trace}`);
+      await game.page.waitForSelector('#ended.shown', { visible: true, timeout: 60000 });
+      const from = game.lines.length;
+      await Promise.all([game.page.waitForNavigation({ timeout: 60000 }), game.page.click('#again')]);
+      await game.waitFor(scene('mainmenu'), 60, 'the main menu after play again', from);
+      noFaults(game);
+      return 'ended, then the menu again';
     });
 
     await check('a phone held upright is asked to turn; the canvas is sharp', async () => {

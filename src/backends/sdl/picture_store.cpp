@@ -59,7 +59,13 @@ std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std:
                        "." + std::to_string(SDL_IMAGE_PATCHLEVEL);
     return std::make_unique<RasterDiskCache>(folder, limitBytes, salt);
 }
-std::string defaultRasterCacheFolder() { return RasterDiskCache::defaultFolder().string(); }
+std::string defaultRasterCacheFolder() {
+#ifdef __EMSCRIPTEN__
+    return {};  // in a page the files would only fill memory, and be gone on reload
+#else
+    return RasterDiskCache::defaultFolder().string();
+#endif
+}
 
 void pictureNeed(const DrawItem& d, float ppu, float& w, float& h, float& needW, float& needH) {
     w = d.size.x * ppu;

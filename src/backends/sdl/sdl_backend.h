@@ -172,6 +172,10 @@ public:
     // A store link: the store app on a phone, the store's web page on a desktop.
     void openUrl(const std::string& url) override;
     void quit() override;
+    void savesWritten() override;
+    void toggleFullscreen() override;
+    // What toggles the window's full screen (the window is the backend's).
+    std::function<void()> windowFullscreen;
 
     bool audioOpen() const { return audio_; }
 

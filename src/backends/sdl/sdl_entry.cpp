@@ -16,7 +16,9 @@ public:
         return true;
     }
     std::string openError() const override { return window_.error(); }
-    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {}
+    explicit SdlBackend(const std::string& rasterCacheFolder) : window_(rasterCacheFolder) {
+        platform_.windowFullscreen = [this] { window_.toggleFullscreen(); };
+    }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
     void render(const DrawList& list) override { window_.render(list); }
     bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }
@@ -31,7 +33,9 @@ public:
     long picturesMadeOnTheSpot() const override { return window_.hasRenderer() ? window_.renderer().madeOnTheSpot() : 0; }
     double now() const override { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
     void sleep(double s) override {
+#ifndef __EMSCRIPTEN__  // the browser paces the frames; a wait there would only block the page
         if (s > 0) SDL_Delay(Uint32(s * 1000));
+#endif
     }
 
 private:

@@ -1,5 +1,9 @@
 // SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <string_view>
@@ -17,6 +21,9 @@
 namespace sprinkle {
 
 namespace {
+#ifdef __EMSCRIPTEN__
+void quietAlsa() {}  // no ALSA in a browser, and no dlopen
+#else
 void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 // With no sound card ALSA prints a screenful while SDL probes it. SDL opens the
@@ -28,6 +35,7 @@ void quietAlsa() {
     using SetHandler = int (*)(Handler);
     if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler"))) set(&silentAlsa);
 }
+#endif
 }  // namespace
 
 SdlPlatform::SdlPlatform() = default;
@@ -248,6 +256,11 @@ void SdlPlatform::openUrl(const std::string& url) {
     // A desktop has no store app for market: links: the store's web page is the same page.
     const std::string page = storeWebPage(*id);
 #endif
+#ifdef __EMSCRIPTEN__
+    // A new tab, which cannot reach back into the game's page.
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, page.c_str());
+    return;
+#endif
 #if SPRINKLE_XDG_OPEN
     if (!onPath("xdg-open")) {
         notice("the store page cannot be opened on this machine (no xdg-open to open " + page + ")");
@@ -255,6 +268,38 @@ void SdlPlatform::openUrl(const std::string& url) {
     }
 #endif
     if (SDL_OpenURL(page.c_str()) != 0) notice("the store page cannot be opened on this machine: " + page + " (" + SDL_GetError() + ")");
+}
+
+void SdlPlatform::savesWritten() {
+#ifdef __EMSCRIPTEN__
+    // The page's file system is memory: the shell copies the save folder to IndexedDB.
+    EM_ASM({ if (Module.sprinkleSyncSaves) Module.sprinkleSyncSaves(); });
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+EM_JS(void, togglePageFullscreen, (), {
+    var d = document;
+    if (d.fullscreenElement || d.webkitFullscreenElement) {
+        (d.exitFullscreen || d.webkitExitFullscreen).call(d);
+        return;
+    }
+    var e = d.documentElement;
+    var ask = e.requestFullscreen || e.webkitRequestFullscreen;
+    if (!ask) return;
+    var p = ask.call(e);
+    if (p && p.catch) p.catch(function(err) { console.warn('[sprinkle] no full screen: ' + err); });
+});
+#endif
+
+void SdlPlatform::toggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The whole page (its background letterboxes), asked for straight after the
+    // tap that wanted it, while the browser still counts it as the user's.
+    togglePageFullscreen();
+#else
+    if (windowFullscreen) windowFullscreen();
+#endif
 }
 
 void SdlPlatform::quit() {

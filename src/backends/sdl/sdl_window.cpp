@@ -68,6 +68,9 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     // the game would run where nobody can see it.
     auto set = [](const char* name) { const char* v = SDL_getenv(name); return v && *v; };
     bool chosenDriver = set("SDL_VIDEODRIVER"), x11 = set("DISPLAY"), wayland = set("WAYLAND_DISPLAY");
+#ifdef __EMSCRIPTEN__
+    chosenDriver = true;  // the page's canvas ("emscripten"), always there
+#endif
     if (!chosenDriver && !x11 && !wayland) {
         error_ = "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set. "
                  "Start the game from a desktop session, or pass --headless to run it without a window.";
