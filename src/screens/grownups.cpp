@@ -36,8 +36,11 @@ void GrownUpsCorner::refresh() {
     showToggle("adverts", ParentSettings::personalisedAds(world()));
     if (world().tryFind("switchToggle")) {
         showToggle("switch", SwitchPlay::on(world()));
-        char pace[48];
-        std::snprintf(pace, sizeof pace, "Every %g s", SwitchPlay::stepSeconds(world()));
+        // The number goes in where the words say: a catalogue never formats anything.
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%g", SwitchPlay::stepSeconds(world()));
+        std::string pace = translate("Every {} s");
+        if (auto at = pace.find("{}"); at != std::string::npos) pace.replace(at, 2, seconds);
         if (Object* words = world().tryFind("switchStepWords")) words->text().text = pace;
     }
 }
