@@ -31,8 +31,6 @@ public:
     // Pictures the frames had to wait for (made or finished on the spot).
     void setPicturesWaitedFor(long n) { waited_ = n; }
 
-    bool firstPresented() const { return firstFrameMs_ >= 0; }
-    double firstFrameMs() const { return firstFrameMs_; }
     const std::vector<Switch>& switches() const { return switches_; }
 
     // One JSON object: first_frame_ms, switches, worst_frame_ms, peak_rss_mb,

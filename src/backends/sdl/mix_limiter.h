@@ -29,7 +29,6 @@ public:
             for (int c = 0; c < channels; ++c) s[c] *= g;
         }
     }
-    float envelope() const { return env_; }
 
 private:
     float release_;

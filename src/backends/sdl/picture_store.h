@@ -61,7 +61,6 @@ public:
     void startFrame(long frame);
     // The output: pixels per world unit, and its size (forecasts are made for it).
     void setLayout(float ppu, int w, int h) { ppu_ = ppu, outW_ = w, outH_ = h; }
-    void setAtlas(bool on) { atlas_ = on; }
     // Takes what the workers finished (at most `budgetMs` of uploads); true once
     // after a new scene's first frames, when what it does not use has just gone:
     // `settledFrom` is the frame it started on.

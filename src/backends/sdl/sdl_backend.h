@@ -90,16 +90,10 @@ public:
     SDL_Renderer* sdl() const { return r_; }
     // Counters for checks and the frame-time probe; batching joins quads that share a texture.
     bool batching() const { return batching_; }
-    void setBatching(bool on) {
-        flush();
-        batching_ = on;
-        store_.setAtlas(on);
-    }
     long rasterised() const { return store_.rasterised(); }
     // Pictures a frame needed that nothing had asked for ahead: each one waited for, a stall.
     long madeOnTheSpot() const { return store_.madeOnTheSpot(); }
     int drawCalls() const { return drawCalls_; }
-    std::size_t textureBytes() const { return store_.textureBytes(); }
     std::size_t picturesResident() const { return store_.picturesResident(); }
     static constexpr SDL_Color kBars{0x2b, 0x1d, 0x26, 0xff};
 
@@ -177,7 +171,6 @@ public:
     // What toggles the window's full screen (the window is the backend's).
     std::function<void()> windowFullscreen;
 
-    bool audioOpen() const { return audio_; }
 
 private:
     Mix_Chunk* chunk(const std::string& clip);
@@ -241,9 +234,6 @@ public:
     Renderer2D& renderer() { return *r2d_; }
     const Renderer2D& renderer() const { return *r2d_; }
     bool hasRenderer() const { return r2d_ != nullptr; }
-    SDL_Window* sdlWindow() const { return win_; }
-    SDL_Renderer* sdlRenderer() const { return ren_; }
-    bool accelerated() const { return accelerated_; }
     // Window coordinates (mouse) -> view units.
     Vec2 viewFromWindow(float x, float y);
 
@@ -264,7 +254,6 @@ private:
     ShownFrame onCanvas_;
     bool wholeNext_ = false;  // the next frame is drawn whole
     bool redraw_ = false;
-    bool accelerated_ = false;
     bool quit_ = false;
     bool focused_ = true;
     bool focusLost_ = false;

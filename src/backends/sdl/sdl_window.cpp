@@ -115,7 +115,6 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
         return false;
     }
     ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    accelerated_ = ren_ != nullptr;
     if (!ren_) {
         note(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);

@@ -320,7 +320,6 @@ void SimulatedAdSdk::pressClose() {
 
 Rect SimulatedAdSdk::closeButton() { return {5.0f, 2.55f, 1.5f, 1.5f}; }
 
-Rect SimulatedAdSdk::bannerStrip() { return {-kViewWidth / kPixelsPerUnit / 2, 5 - kBannerHeight, kViewWidth / kPixelsPerUnit, kBannerHeight}; }
 
 bool SimulatedAdSdk::pointer(const InputEvent& e) {
     if (!showing_) return false;

@@ -53,9 +53,8 @@ public:
     void appendOverlay(DrawList& out) const;
     bool fullScreenShowing() const { return showing_ != nullptr; }
     bool holdsGame() const { return fullScreenShowing() && pauseInBackground_; }
-    // The close button and the banner strip, in view units (x, y of the lower-left corner).
+    // The close button, in view units (x, y of the lower-left corner).
     static Rect closeButton();
-    static Rect bannerStrip();
     static constexpr float kBannerHeight = 0.9f;
     // A pointer event. While a full-screen advertisement shows it takes every
     // pointer event (true); a press on its close button closes it.
