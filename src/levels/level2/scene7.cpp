@@ -53,7 +53,10 @@ void scene7::UpButton() {
     find("Arrow1").sprite().hide();
     Object& up = find("up");
     up.button().enabled = false;
+    // Hidden under the pressed picture while the cream flows: the press goes
+    // to what the child sees there.
     up.sprite().hide();
+    up.collider().enabled = false;
     find("down").sprite().show();
     find(nth("Blue")).particles().play();
     find(nth("Blue") + "1").particles().play();
@@ -74,6 +77,7 @@ void scene7::CakeOut() {
     find("coolsound").sound().play();
     find("Hit4").particles().play();
     find("up").sprite().show();
+    find("up").collider().enabled = true;
     find("down").sprite().hide();
     tweens().moveTo(find(nth("cake")), {-12.18f, -2.14f, 0}, 1).ease(ease::linear).delay(0.75f);
     invoke(&scene7::GridIn, 1.2f);
