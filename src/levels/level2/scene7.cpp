@@ -26,6 +26,7 @@ void scene7::GridIn() {
         Object& cream = find(nth("cream"));
         cream.button().enabled = true;
         cream.add<ScaleBtnEffect>();
+        aimArrow(find("Arrow"), cream.position() + Vec3{0, 1.05f, 0});
         find("tasksound").sound().play();
         find("Hit1").particles().play();
     });
@@ -37,6 +38,7 @@ void scene7::CreamButton(int num) {
     Object& cream = find(nth("cream"));
     cream.button().enabled = false;
     ScaleBtnEffect::removeFrom(cream, true);
+    find("Arrow").sprite().hide();
     find("Hit2").particles().play();
     invoke(&scene7::CakeIn, 0.5f);
 }
