@@ -62,26 +62,30 @@ mixat() {
     sox -m "${args[@]}" "${F[@]}" "$o"
 }
 
-# finish IN.wav NAME PEAK_DB [loop] : resample, de-click, peak-normalise, encode.
-# One-shots get short fades; loops must not, the seam carries on the signal.
-# Vorbis shifts peaks by up to ~2 dB (it drops the very top end), so encode,
-# measure the decoded peak and encode again with the correction.
+# finish IN.wav NAME PEAK_DB [loop|voice|-] [LUFS] : resample, de-click,
+# peak-normalise, encode. One-shots get short fades; loops must not, the seam
+# carries on the signal. Vorbis shifts peaks by up to ~2 dB (it drops the very
+# top end), so encode, measure the decoded peak and encode again with the
+# correction. Given LUFS, the decoded loudness is what is corrected instead:
+# on a short click the codec's peak shift is a loudness shift too.
 finish() {
-    local in=$1 name=$2 peak=$3 mode=${4:-}
+    local in=$1 name=$2 peak=$3 mode=${4:-} lufs=${5:-}
     local fx=(rate -v "$RATE") o="$OUT/$name.ogg" got q=$QUALITY
+    measure() { if [[ -n $lufs ]]; then loudness "$1"; else peak_db "$1"; fi; }
     # loops get a finer encode: codec error at the seam is what could tick; the
     # voice too: its limited peaks are what the codec moves most
     if [[ $mode == loop ]]; then q=$LOOP_QUALITY; else fx+=(fade q 0.003 0 0.012); fi
     [[ $mode == voice ]] && q=$LOOP_QUALITY
     sox "$in" "${F[@]}" "$TMP/fin.wav" "${fx[@]}" norm "$peak"
     sox "$TMP/fin.wav" -C "$q" "$o"
-    got=$(peak_db "$o")
+    [[ -n $lufs ]] && peak=$lufs
+    got=$(measure "$o")
     local gain=0 i best="" bestgain=0
     # correct again while it is off by more than 0.2 dB, keeping the closest try
     for i in 1 2 3 4; do
         gain=$(awk -v a="$gain" -v p="$peak" -v g="$got" 'BEGIN { printf "%.3f", a + p - g }')
         sox "$TMP/fin.wav" -C "$q" "$o" gain "$gain"
-        got=$(peak_db "$o")
+        got=$(measure "$o")
         if [[ -z $best ]] || awk -v p="$peak" -v g="$got" -v b="$best" 'BEGIN { d = g - p; e = b - p; exit !((d < 0 ? -d : d) < (e < 0 ? -e : e)) }'; then
             best=$got bestgain=$gain
         fi
@@ -209,6 +213,25 @@ level_to() {
     done
 }
 
+# Effects and jingles all sound equally loud (a "pop" no louder than a missed
+# drop's "slide"), a few dB under the cheers so praise stays on top; the
+# machine and truck loops play for seconds under everything, so lower still.
+EFFECT_LEVEL=-17
+BED_LEVEL=-20
+
+# effect IN NAME LUFS [loop] : brought to LUFS by gain alone while its peak
+# stays at or under -3 dBFS; a one-shot with sharper peaks than that allows
+# (the rattle's clinks, the jingles' mallets) goes through level_to's limiter.
+effect() {
+    local in=$1 name=$2 want=$3 mode=${4:-} p
+    p=$(awk -v p="$(peak_db "$in")" -v l="$(loudness "$in")" -v t="$want" 'BEGIN { printf "%.3f", p + t - l }')
+    if [[ $mode != loop ]] && awk -v p="$p" 'BEGIN { exit !(p > -3) }'; then
+        level_to "$in" "$TMP/fx_lv.wav" "$want"
+        in="$TMP/fx_lv.wav" p=$(peak_db "$TMP/fx_lv.wav")
+    fi
+    finish "$in" "$name" "$p" "${mode:--}" "$want"
+}
+
 cheer() {
     local name=$1 text=$2 syl=$3 d rate want
     # spoken once at the voice's own pace to measure it, then at the pace wanted
@@ -238,20 +261,20 @@ make_yeee() {
         tremolo 14 30 fade q 0.04 0.75 0.3
     mixat "$TMP/yeee.wav" "$TMP/yay0.wav@0@1" "$TMP/yay1c.wav@0.04@0.35" \
         "$TMP/yay2.wav@0.07@0.35" "$TMP/yay3.wav@0.02@0.25" "$TMP/horn.wav@0.12@0.10"
-    finish "$TMP/yeee.wav" yeee -3
+    effect "$TMP/yeee.wav" yeee "$VOICE_LEVEL"
 }
 
 # ---------------------------------------------------------------- jingles
 make_tasksound() { # rising C major arpeggio, last note rings
     arpeggio "$TMP/t.wav" 0.085 0.45 72 76 79 84
-    finish "$TMP/t.wav" tasksound -3
+    effect "$TMP/t.wav" tasksound "$EFFECT_LEVEL"
 }
 
 make_tasksound1() { # G-C-E-G climb landing on a bell
     arpeggio "$TMP/t1a.wav" 0.07 0.3 67 72 76 79
     bell "$TMP/t1b.wav" "$(hz 84)" 0.7
     mixat "$TMP/t1.wav" "$TMP/t1a.wav@0" "$TMP/t1b.wav@0.28@0.6"
-    finish "$TMP/t1.wav" tasksound1 -3
+    effect "$TMP/t1.wav" tasksound1 "$EFFECT_LEVEL"
 }
 
 make_tasksound2() { # "ta-da": quick pickup then a bright two-note chord
@@ -261,14 +284,14 @@ make_tasksound2() { # "ta-da": quick pickup then a bright two-note chord
     bell "$TMP/t2d.wav" "$(hz 96)" 0.5
     mixat "$TMP/t2.wav" "$TMP/t2a.wav@0" "$TMP/t2b.wav@0.12" "$TMP/t2c.wav@0.12@0.8" \
         "$TMP/t2d.wav@0.14@0.25"
-    finish "$TMP/t2.wav" tasksound2 -3
+    effect "$TMP/t2.wav" tasksound2 "$EFFECT_LEVEL"
 }
 
 make_fixsound() { # pop as it snaps in, then a ding
     popnote "$TMP/fxa.wav" 260 900 0.06
     bell "$TMP/fxb.wav" "$(hz 88)" 0.65
     mixat "$TMP/fx.wav" "$TMP/fxa.wav@0@0.9" "$TMP/fxb.wav@0.06@0.7"
-    finish "$TMP/fx.wav" fixsound -3
+    effect "$TMP/fx.wav" fixsound "$EFFECT_LEVEL"
 }
 
 # ---------------------------------------------------------------- small effects
@@ -277,49 +300,53 @@ make_click() { # soft tick: short damped sine with a touch of noise
     gen "$TMP/cb.wav" synth 0.006 pinknoise fade l 0.0005 0.006 0.0055 highpass 1500
     mixat "$TMP/c.wav" "$TMP/ca.wav@0" "$TMP/cb.wav@0@0.3"
     sox "$TMP/c.wav" "$TMP/c2.wav" lowpass 5000
-    finish "$TMP/c2.wav" click -5
+    effect "$TMP/c2.wav" click "$EFFECT_LEVEL"
 }
 
 make_pop() { # bubbly: two quick bloops
     popnote "$TMP/pa.wav" 300 1100 0.07
     popnote "$TMP/pb.wav" 500 1600 0.05
     mixat "$TMP/p.wav" "$TMP/pa.wav@0" "$TMP/pb.wav@0.045@0.5"
-    finish "$TMP/p.wav" pop -3
+    effect "$TMP/p.wav" pop "$EFFECT_LEVEL"
 }
 
 make_rattle() { # a small padlock shaken: three quick metal clinks
     local i=0 t
+    # each clink rings a little (80 ms): as loud as the other effects without
+    # its peaks going near full scale
     for t in 0 0.07 0.15; do
-        gen "$TMP/r$i.wav" synth 0.05 sine "$(awk -v i=$i 'BEGIN{print 2300 + 260 * i}')" sine 3420 \
-            fade l 0.0005 0.05 0.048 gain -4
+        gen "$TMP/r$i.wav" synth 0.08 sine "$(awk -v i=$i 'BEGIN{print 2300 + 260 * i}')" sine 3420 \
+            fade h 0.0005 0.08 0.078 gain -4
         i=$((i + 1))
     done
     gen "$TMP/rn.wav" synth 0.012 pinknoise fade l 0.0005 0.012 0.011 highpass 3000
     mixat "$TMP/r.wav" "$TMP/r0.wav@0" "$TMP/rn.wav@0@0.4" "$TMP/r1.wav@0.07@0.8" "$TMP/r2.wav@0.15@0.6"
-    finish "$TMP/r.wav" rattle -9
+    effect "$TMP/r.wav" rattle "$EFFECT_LEVEL"
 }
 
 make_boop() { # soft, low "not yet": a short falling hum
     gen "$TMP/bo.wav" synth 0.16 sine 420:300 fade h 0.01 0.16 0.09
-    finish "$TMP/bo.wav" boop -12
+    effect "$TMP/bo.wav" boop "$EFFECT_LEVEL"
 }
 
 make_slide() { # a missed drop going home: a short, soft, falling swish
     gen "$TMP/sl.wav" synth 0.24 pinknoise vol 0.5 bandpass 900 1.5q bandpass 1100 1q \
         bend 0.02,-500,0.18 fade h 0.03 0.24 0.16
-    finish "$TMP/sl.wav" slide -14
+    effect "$TMP/sl.wav" slide "$EFFECT_LEVEL"
 }
 
 make_whoosh() { # band-passed noise, swelling and bending up then down
     gen "$TMP/w.wav" synth 0.5 pinknoise vol 0.5 bandpass 1100 1.2q bandpass 1400 0.8q \
         bend 0.02,700,0.2 0,-900,0.25 fade h 0.22 0.5 0.28
-    finish "$TMP/w.wav" whoosh -3
+    effect "$TMP/w.wav" whoosh "$EFFECT_LEVEL"
 }
 
 # ---------------------------------------------------------------- loops
-# Loops are 3 s. Every tone uses a whole number of cycles in that time, the
+# Every tone of a loop uses a whole number of cycles in its length, the
 # tremolos too, so the end flows straight back into the start.
-LOOP_SAMPLES=$((3 * RATE))
+# The machine's loop is 2 s: it hums under a button press, and a short clip
+# played once (the beater, the lift) is over sooner.
+LOOP_SAMPLES=$((2 * RATE))
 
 make_machinesound() { # friendly kitchen mixer: motor hum + airy whirr
     # render with a 1 s lead-in so the filters have settled before the loop
@@ -331,12 +358,12 @@ make_machinesound() { # friendly kitchen mixer: motor hum + airy whirr
     sox "$TMP/mw0.wav" "$TMP/mw.wav" trim "${RATE}s" "${LOOP_SAMPLES}s"
     # whirr: noise can't be periodic, so its tail is crossfaded over the start
     gen "$TMP/mn0.wav" synth 5 brownnoise vol 0.5 bandpass 500 1.5q bandpass 900 1q
-    sox "$TMP/mn0.wav" "$TMP/mn.wav" trim 1 3.5
+    sox "$TMP/mn0.wav" "$TMP/mn.wav" trim 1 2.5
     loopfold_xfade "$TMP/mn.wav" "$TMP/mnl.wav" "$LOOP_SAMPLES" 0.5
     mixat "$TMP/mm.wav" "$TMP/mh.wav@0@0.5" "$TMP/mw.wav@0@0.04" "$TMP/mnl.wav@0@0.6"
-    # 6 Hz wobble = 18 whole cycles per loop
+    # 6 Hz wobble = 12 whole cycles per loop
     sox "$TMP/mm.wav" "$TMP/mm2.wav" tremolo 6 25
-    finish "$TMP/mm2.wav" machinesound -4 loop
+    effect "$TMP/mm2.wav" machinesound "$BED_LEVEL" loop
 }
 
 # loopfold_xfade IN OUT SAMPLES XFADE_S : equal-power crossfade of the tail over
@@ -367,7 +394,7 @@ make_trucksound() { # cartoon engine: put-put-put, one strong beat in four
     done
     sox "$TMP"/tpx{0,1,2,3}.wav "$TMP/tbar.wav"
     sox "$TMP/tbar.wav" "$TMP/tloop.wav" repeat 5
-    finish "$TMP/tloop.wav" trucksound -4 loop
+    effect "$TMP/tloop.wav" trucksound "$BED_LEVEL" loop
 }
 
 # ---------------------------------------------------------------- music

@@ -36,9 +36,30 @@ Object* controlNotYetLive(World& world, Object* hit, Vec3 at) {
     return best && notYetLive(*best) ? best : nullptr;
 }
 
+namespace {
+// The live button a waiting object stands for, if any.
+Object* liveControlOf(World& world, const Object& o) {
+    auto* w = o.get<Waiting>();
+    if (!w || w->control.empty()) return nullptr;
+    Object* c = world.tryFind(w->control);
+    auto* b = c ? c->get<Button>() : nullptr;
+    if (!b || !b->enabled || b->method.empty() || c->pendingDestroy() || !c->activeInHierarchy()) return nullptr;
+    return c;
+}
+}  // namespace
+
 void answerNotYet(World& world, Object* hit, Vec3 at) {
     Object* o = controlNotYetLive(world, hit, at);
     if (!o) return;
+    if (Object* c = liveControlOf(world, *o)) {
+        const Button& b = c->button();
+        Object* target = world.tryFind(b.target.empty() ? world.sceneName : b.target);
+        if (!target) return;
+        if (!b.sound.empty())
+            if (Object* s = world.tryFind(b.sound)) s->sound().play();
+        world.sendMessage(*target, b.method, b.hasArg ? std::optional<int>(b.arg) : std::nullopt);
+        return;
+    }
     if (Object* boop = world.tryFind("boop")) boop->sound().play();
     Wiggle::on(*o);
 }

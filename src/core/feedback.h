@@ -2,16 +2,22 @@
 // Every touch gets an answer: a press on a control whose turn has not come (a
 // disabled button, or an object the scene marks as waiting) plays a soft
 // "boop" and gives the control a small wiggle. Nothing else changes.
+#include <string>
+
 #include "engine/behaviour.h"
 #include "engine/world.h"
 
 namespace sprinkle {
 
 // Marks an object as a control that will be live later (a container whose lid
-// is still on): a press on it that nothing answers is told "not yet".
+// is still on): a press on it that nothing answers is told "not yet". With
+// `control` set, a press on it is a press on that button once the button is
+// live: a child presses a jar anywhere, not only on its small lid.
 class Waiting : public BehaviourOf<Waiting> {
 public:
     static constexpr const char* kName = "Waiting";
+    static void reflect(Reflect<Waiting>& r) { SPRINKLE_FIELDS(r, control); }
+    std::string control;
 };
 
 // A short shake about z that ends where it began. If something else turns the

@@ -60,6 +60,7 @@ bool IdleHelp::pick() {
         if (m.object->get<DragComponent>()->takesDrag()) {
             subject_ = m.id;
             drag_ = true;
+            hold_ = m.hold;
             to_ = m.target;
             return true;
         }
@@ -67,6 +68,7 @@ bool IdleHelp::pick() {
     if (buttons.empty()) return false;
     subject_ = buttons.front().id;
     drag_ = false;
+    hold_ = 0;
     return true;
 }
 
@@ -94,7 +96,7 @@ void IdleHelp::update() {
             reset();
             return;
         }
-        if (idle_ - cycle_ >= (drag_ ? kDragCycle : kTapCycle)) {
+        if (idle_ - cycle_ >= (drag_ ? kDragCycle + holdShown() - kHoldShort : kTapCycle)) {
             // Again, with whatever waits now.
             if (!pick()) {
                 reset();
@@ -114,6 +116,7 @@ void IdleHelp::pose(double t) {
     Vec3 at = s->position();
     at.z = 0;
     float alpha = 0, scale = 1;
+    bool carrying = false;  // still held at the drop point (t is not yet shifted past the hold)
     Vec3 p = at;
     auto phase = [&](double a, double b) { return float((t - a) / (b - a)); };
     if (t < 0.3) {  // comes in beside it
@@ -137,9 +140,19 @@ void IdleHelp::pose(double t) {
     } else {
         alpha = 1;
         scale = kPressed;
+        // A hold as long as the drop needs (the stir of a mould: seconds), so
+        // the child sees it is not a quick drop; then the rest, later by as much.
+        const double held = holdShown();
+        const bool holding = t >= 1.7 && t < 1.7 + held;
+        carrying = holding;
+        if (t >= 1.7 + held) t -= held - kHoldShort;
         if (t < 1.7) {  // carries it along the arrow's way
             p = lerp(at, to_, ease::inOutSine(phase(0.5, 1.7)));
-        } else if (t < 2.0) {
+        } else if (holding && held > kHoldShort) {  // holds it there, stirring small circles
+            float a = float((t - 1.7) * 2 * 3.14159265 / 0.8);
+            float r = 0.18f * std::min(1.f, float(t - 1.7) / 0.2f);
+            p = to_ + Vec3{r * std::sin(a), r * (std::cos(a) - 1) * 0.6f, 0};
+        } else if (holding) {
             p = to_;
         } else if (t < 2.2) {  // lets go
             p = to_;
@@ -161,7 +174,7 @@ void IdleHelp::pose(double t) {
     if (Object* g = ghostOf(hand)) {
         Sprite& gs = *g->get<Sprite>();
         auto* from = s->get<Sprite>();
-        bool carried = drag_ && from && t >= 0.5 && t < 2.2;
+        bool carried = drag_ && from && t >= 0.5 && (t < 2.2 || carrying);
         gs.color = Color{1, 1, 1, carried ? kGhost : 0.f};
         if (carried) {
             gs.collection = from->collection;

@@ -5,6 +5,7 @@
 // every few seconds and goes at the next touch. It only draws: it presses
 // nothing, moves nothing but itself, plays no sound and asks no random number,
 // so a run with it is the same run as without.
+#include <algorithm>
 #include <memory>
 
 #include "core/next_moves.h"
@@ -32,6 +33,9 @@ public:
     // What it is showing now (none: nothing).
     Object* subject() const;
     bool showsDrag() const { return drag_; }
+    // How long the hand holds the item at its drop point (a stir of the mould).
+    double holdShown() const { return std::max(kHoldShort, hold_); }
+    static constexpr double kHoldShort = 0.3;  // a plain drop: a moment there
     Vec3 dropPoint() const { return to_; }
 
 private:
@@ -46,6 +50,7 @@ private:
     double cycle_ = -1;   // the cycle's start on the idle clock; < 0: no cycle
     unsigned long subject_ = 0;
     bool drag_ = false;
+    double hold_ = 0;  // seconds the item must be held at the drop point
     Vec3 to_{};
     // What waits; it keeps when each button came to rest.
     std::unique_ptr<NextMoves> moves_;

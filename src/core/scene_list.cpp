@@ -16,7 +16,7 @@ constexpr SceneRow kRows[kCount] = {
     {kMainMenu, "mainmenu", 0, N, nullptr, kMenu, {kSelection, N}},
     {kLoading, "loading", 0, N, nullptr, kMenu, {kChosenLevel, N}},
     {kSelection, "selection", 0, N, nullptr, kMenu, {kLoading, N}},
-    {kScene1, "scene1", 1, kScene2, nullptr, {nullptr, 15, -2.5f, 0.1f, "wellsound"}, {N, N}},
+    {kScene1, "scene1", 1, kScene2, nullptr, {nullptr, 15.6f, -2.5f, 0.1f, "wellsound"}, {N, N}},
     {kScene2, "scene2", 1, kSelection, K::Level2Lock, {nullptr, 4, -0.35f, 1, "wellsound"}, {N, N}},
     {kScene3, "scene3", 2, kScene4, nullptr,
      {" Next Button Comes in the Scene 3 ... Mixing ", 4.4f, -2.33f, 1, "wellsound"}, {N, N}},

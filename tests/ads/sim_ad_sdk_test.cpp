@@ -204,6 +204,31 @@ TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     EXPECT_EQ(AdSdk::current(), nullptr) << "an SDK gone is not the run's any more";
 }
 
+// A card shown as a scene begins lets the scene's fade be seen first: nothing
+// for a quarter second, then it fades in; only the drawing waits.
+TEST_F(SimSdk, AFullScreenCardWaitsForTheSceneThenFadesIn) {
+    SimulatedAdSdk sdk(adHostFor(world));
+    auto ad = sdk.createInterstitial("i");
+    ad->load({});
+    pumpFor(sdk, 1.1f);
+    ad->show();
+    auto dimAlpha = [&]() -> float {
+        DrawList list;
+        sdk.appendOverlay(list);
+        return list.items.empty() ? 0.f : list.items[0].tint.a;
+    };
+    EXPECT_EQ(sdk.screen().full, SimulatedAdSdk::FullScreen::Interstitial);  // shown at once
+    EXPECT_EQ(dimAlpha(), 0);
+    pumpFor(sdk, 0.2f);
+    EXPECT_EQ(dimAlpha(), 0);
+    pumpFor(sdk, 0.17f);
+    float half = dimAlpha();
+    EXPECT_GT(half, 0.1f);
+    pumpFor(sdk, 0.2f);
+    EXPECT_GT(dimAlpha(), half);
+    EXPECT_NEAR(dimAlpha(), 0xC8 / 255.f, 0.01f);
+}
+
 // The overlay is each SDK's own: two in one process draw what each shows, with
 // its own countdown, over the whole output and never holding up the frame.
 TEST_F(SimSdk, EachSdkDrawsItsOwnOverlayIntoTheFrame) {

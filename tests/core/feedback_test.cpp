@@ -8,6 +8,7 @@
 
 #include "core/drag.h"
 #include "core/feedback.h"
+#include "core/scene_list.h"
 #include "engine/tween.h"
 #include "levels/level1/scene2.h"
 #include "support/harness.h"
@@ -39,7 +40,19 @@ struct BoopCase {
     bool toPrice;        // the checkout has its first key lit
     const char* press;   // tapped at its centre
     const char* wiggles; // the control that answers; nullptr: no answer
+    double after = 0;    // seconds of play before the tap
+    void (*setup)(Harness&) = nullptr;
 };
+
+// The first box of the cake stall opened, its cake on the way to the counter.
+void openFirstBox(Harness& h) {
+    ASSERT_TRUE(h.until([&] { return h.obj("close1")->button().enabled; }, 5));
+    h.tap("close1");
+    h.seconds(0.9);
+}
+
+// The checkout's paying part, brought in at once.
+void toPaying(Harness& h) { h.obj("wallet")->setActive(true); }
 
 class NotYet : public ::testing::TestWithParam<BoopCase> {};
 
@@ -49,6 +62,8 @@ TEST_P(NotYet, APressAnswersOnlyWhereAControlWaitsItsTurn) {
     ASSERT_TRUE(h.load(c.scene));
     h.frames(2);
     if (c.toPrice) toFirstPrice(h);
+    h.seconds(c.after);
+    if (c.setup) c.setup(h);
     std::string till = c.scene == kCheckout ? h.obj("sum")->text().text : "";
     int boops = plays(h, "boop");
     h.tap(c.press);
@@ -81,7 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BoopCase{"plus before the price", kCheckout, true, "plus", "plus"},
                       BoopCase{"the lit key is live", kCheckout, true, "6", nullptr},
                       BoopCase{"the belt is scenery", kCheckout, false, "layer", nullptr},
-                      BoopCase{"a lid still shut, its collider off", kMixing, false, "lid2", "lid2"}),
+                      BoopCase{"a lid still shut, its collider off", kMixing, false, "lid2", "lid2"},
+                      BoopCase{"a jar before its lid's turn", kMixing, false, "floor", "floor"},
+                      BoopCase{"the egg before its turn", kMixing, false, "egg", "egg"},
+                      BoopCase{"the wallet", kCheckout, false, "wallet", "wallet", 0, toPaying},
+                      BoopCase{"a cup still on the shelf", SceneList::kScene21, false, "back14", "back14", 1},
+                      BoopCase{"a cup still in its mould", SceneList::kScene22, false, "back14", "back14", 5},
+                      BoopCase{"a closed box on its way in", SceneList::kScene11, false, "cake1", "close1", 1},
+                      BoopCase{"a cake on its way out of its box", SceneList::kScene11, false, "cake1", "cake1", 0,
+                               openFirstBox}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -101,6 +124,58 @@ TEST(NotYetMark, AWaitingObjectAnswersUntilItIsLive) {
     h.tap("bag");
     EXPECT_EQ(plays(h, "boop"), 1);
     EXPECT_TRUE(bag.has<Wiggle>());
+}
+
+// A jar is pressed anywhere on it: once its lid is live, a press on its body
+// opens the lid as a press on the lid would, with no "not yet".
+TEST(NotYetMark, AJarsBodyOpensItsLiveLid) {
+    Harness h;
+    ASSERT_TRUE(h.load(kMixing));
+    ASSERT_TRUE(h.until([&] { return h.obj("lid1")->button().enabled; }, 3));
+    Vec3 lid = h.obj("lid1")->position();
+    h.tap("sugar");
+    EXPECT_EQ(plays(h, "boop"), 0);
+    EXPECT_FALSE(h.obj("lid1")->button().enabled);
+    EXPECT_EQ(plays(h, "pop"), 1);  // the lid's own sound
+    h.seconds(1);
+    EXPECT_GT((h.obj("lid1")->position() - lid).length(), 0.5f);  // it comes off
+}
+
+// The cream flows under the pressed picture: a press there answers "not yet"
+// on what is drawn, never on the hidden button.
+TEST(NotYetMark, TheHiddenUpButtonTakesNoPress) {
+    Harness h;
+    ASSERT_TRUE(h.load(SceneList::kScene7));
+    ASSERT_TRUE(h.until([&] { return h.obj("cream1")->button().enabled; }, 5));
+    h.tap("cream1");
+    ASSERT_TRUE(h.until([&] { return h.obj("up")->button().enabled; }, 10));
+    h.tap("up");
+    h.seconds(0.5);
+    ASSERT_LT(h.obj("up")->sprite().color.a, 0.01f);
+    EXPECT_EQ(h.world().hitTest(h.obj("up")->position()), h.obj("down"));
+    h.tap("up");
+    EXPECT_EQ(plays(h, "boop"), 1);
+    EXPECT_TRUE(h.obj("down")->has<Wiggle>());
+    EXPECT_FALSE(h.obj("up")->has<Wiggle>());
+}
+
+// The next button takes a press where it is drawn while it flies in, and only there.
+TEST(NextButton, ItsPressAreaFliesWithIt) {
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(SceneList::kScene11));
+    h.frames(2);
+    h.world().sendMessage(*h.obj("scene11"), "next1");
+    h.seconds(0.2);
+    Object& next = *h.obj("next");
+    const Vec3 landing{4, -2.5f, 0};
+    ASSERT_GT(next.position().y - landing.y, 3);  // still high up
+    EXPECT_NE(h.world().hitTest(landing), &next);
+    EXPECT_EQ(h.world().hitTest(next.position()), &next);
+    auto presses = h.trace("press").size();
+    h.tapAt(next.position());
+    ASSERT_EQ(h.trace("press").size(), presses + 1);
+    EXPECT_EQ(h.trace("press").back()["name"], "next");
 }
 
 // A wiggle on something a tween turns gives the turn back to the tween at once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/effects.h"
@@ -213,13 +214,27 @@ TEST_F(Scene1Test, WholeListThenTheCartRollsAwayAndNextLeadsToCheckout) {
     ASSERT_TRUE(h.until([&] { return h.logged(" List Close "); }, 3));
     ASSERT_TRUE(h.until([&] { return played("sound", "wellsound") > 0; }, 5));
     EXPECT_EQ(o("List").localScale.x, 0);
-    EXPECT_NEAR(o("cart").position().x, c.x + 10, 1e-4);
+    EXPECT_NEAR(o("cart").position().x, scene1::kCartLeaves.x, 1e-4);
     EXPECT_NEAR(o("cart").position().y, -1.90001f, 1e-5);
     EXPECT_EQ(played("sound", "bestsound"), 2);  // the powder, then the finale
     EXPECT_EQ(played("particles", "spiral10"), 1);
     h.seconds(0.5);
-    EXPECT_NEAR(o("next").position().x, 15, 1e-3);
+    EXPECT_NEAR(o("next").position().x, scene1::kNextLands.x, 1e-3);
     EXPECT_NEAR(o("next").position().y, -2.5f, 1e-3);
+    EXPECT_EQ(SceneList::row(SceneList::kScene1)->ending.nextX, scene1::kNextLands.x);
+    {  // the cart stands between the second shelf's posts, clear of the next button
+        auto box = [&](const char* name) {
+            Object& b = o(name);
+            Vec2 d = b.sprite().drawnSize();
+            Vec3 s = b.lossyScale(), p = b.position();
+            return std::array<float, 2>{p.x - d.x * s.x / 2, p.x + d.x * s.x / 2};
+        };
+        auto cartX = box("cart"), shelf = box("shelf2"), next = box("next");
+        const float post = 0.5f;  // a post's width at the shelf's ends
+        EXPECT_GT(cartX[0], shelf[0] + post);
+        EXPECT_LT(cartX[1], shelf[1] - post);
+        EXPECT_LT(cartX[1], next[0]);
+    }
 
     auto lines = h.logLines();
     EXPECT_EQ(lines.back(), " List Close ");

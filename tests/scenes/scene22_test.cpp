@@ -133,6 +133,28 @@ TEST(Scene22Lines, TheDebugLineNamesTheMouldAndTheCup) {
 }
 
 // The zone's edges belong outside it; a step strictly inside takes the cup.
+// While a cup waits to be carried, a faint cup of its colour stands where it
+// goes on the belt, so the drag's arrow points at something; once the cup is
+// set down there the faint one goes.
+TEST_F(Scene22Test, AFaintCupMarksWhereTheLiveCupGoes) {
+    EXPECT_LT(alpha("cupSpot"), 0.01f);
+    waitOffered(cup(1, 1));
+    EXPECT_NEAR(alpha("cupSpot"), scene22::kSpotAlpha, 1e-4f);
+    EXPECT_EQ(o("cupSpot").sprite().picture, o(cup(1, 1)).sprite().picture);
+    EXPECT_GT(alpha("cupSpotTop"), 0.3f);
+    EXPECT_TRUE(at(o("cupSpot").position(), s22_Drag1::kSpot));
+    // The drag's arrow points down onto it.
+    Vec3 drop = o(cup(1, 1)).get<s22_Drag1>()->dropPoint();
+    EXPECT_TRUE(o("cupSpot").get<BoxCollider>() == nullptr);
+    EXPECT_LT(std::fabs(drop.x - s22_Drag1::kSpot.x), 0.45f);
+    EXPECT_LT(std::fabs(drop.y - s22_Drag1::kSpot.y), 1.5f);
+    takeOut(1, 1);
+    EXPECT_LT(alpha("cupSpot"), 0.01f);
+    EXPECT_LT(alpha("cupSpotTop"), 0.01f);
+    waitOffered(cup(1, 2));
+    EXPECT_NEAR(alpha("cupSpot"), scene22::kSpotAlpha, 1e-4f);
+}
+
 TEST_F(Scene22Test, TheDropZoneIsStrictAndAMissGoesBackIntoTheMould) {
     struct Case {
         Vec3 to;

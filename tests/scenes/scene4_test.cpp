@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/game_manager.h"
+#include "core/idle_help.h"
 #include "levels/level2/scene4.h"
 #include "core/scene_list.h"
 #include "support/harness.h"
@@ -227,6 +228,36 @@ TEST_F(Scene4Test, TheSpoonStaysInItsBoxOverTheMouldWhereverTheFingerGoes) {
     }
     EXPECT_TRUE(at(o("spoon").position(), Vec3{-3.9f, -0.3f, 0}));  // inside the box it follows exactly
     h.up({-3.9f, -0.3f, 0});
+}
+
+// The idle hand shows the stir as long as it really takes: it holds the spoon
+// over the mould for the whole hold, stirring, then lets go.
+TEST_F(Scene4Test, TheIdleHandHoldsTheSpoonAsLongAsTheStirTakes) {
+    ASSERT_TRUE(p.fill(1));
+    ASSERT_TRUE(p.pour(1));
+    IdleHelp& help = *o("idleHand").get<IdleHelp>();
+    ASSERT_TRUE(h.until([&] { return help.showing(); }, 10));
+    ASSERT_EQ(help.subject(), &o("spoon"));
+    const double hold = o("spoon").get<s4_Drag1>()->holdSeconds();
+    ASSERT_GT(hold, 3);
+    EXPECT_DOUBLE_EQ(help.holdShown(), hold);
+    h.seconds(1.8);  // carried to the mould
+    const Vec3 drop = help.dropPoint();
+    float farthest = 0, moved = 0;
+    Vec3 last = o("idleHand").position();
+    for (int i = 0; i < int((hold - 0.2) * 60); ++i) {
+        h.frames(1);
+        Vec3 at = o("idleHand").position();
+        farthest = std::max(farthest, Vec3{at.x - drop.x, at.y - drop.y, 0}.length());
+        moved += Vec3{at.x - last.x, at.y - last.y, 0}.length();
+        last = at;
+        ASSERT_GT(o("idleHand").sprite().color.a, 0.9f) << "gone after " << i / 60.0 << " s of the hold";
+    }
+    EXPECT_LT(farthest, 0.4f) << "it stays over the mould";
+    EXPECT_GT(moved, 2.f) << "and stirs";
+    h.seconds(0.8);
+    EXPECT_EQ(o("idleHand").sprite().color.a, 0) << "then lets go and goes";
+    EXPECT_TRUE(o("spoon").has<s4_Drag1>()) << "the hand stirred nothing";
 }
 
 TEST_F(Scene4Test, StirringStopsOnTheStepAfterTheColourPassesFull) {

@@ -2,10 +2,12 @@
 // already offered; three moulds are dragged onto their racks, then the door closes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "core/feedback.h"
 #include "levels/level2/scene6.h"
 #include "core/scene_list.h"
 #include "support/harness.h"
@@ -155,6 +157,43 @@ TEST_F(Scene6Test, AMouldLetGoAwayFromItsPlaceGoesBack) {
     EXPECT_EQ(played("sound", "click"), int(misses.size()));
     EXPECT_EQ(played("sound", "tasksound"), 0);
     EXPECT_EQ(script().counter, 1);
+}
+
+// Put on another rack, a mould boops and goes back, and its own faint place
+// blinks for a moment to show the rack it belongs on; a near miss on its own
+// rack or outside the oven is only the slide home.
+TEST_F(Scene6Test, AMouldOnAnotherRackIsShownItsOwnPlace) {
+    openDoor();
+    waitForMold(1);
+    const Vec3 other = o(place(3)).position();
+    h.down(kWaiting);
+    h.move(other);
+    h.up(other);
+    EXPECT_EQ(played("sound", "boop"), 1);
+    EXPECT_TRUE(o(place(1)).has<Wiggle>());
+    float lo = 1, hi = 0;
+    for (int i = 0; i < int(s6_Drag1::kHintTime * 60) - 3; ++i) {
+        h.frames(1);
+        lo = std::min(lo, alpha(place(1))), hi = std::max(hi, alpha(place(1)));
+    }
+    EXPECT_GE(lo, 0.29f) << "shown all along";
+    EXPECT_GT(hi, 0.5f) << "and blinking";
+    h.seconds(0.2);
+    EXPECT_EQ(alpha(place(1)), 0);
+    EXPECT_TRUE(near(o(mold(1)).position(), kWaiting));
+    EXPECT_TRUE(canDrag(1));
+    EXPECT_EQ(alpha(place(3)), 0) << "the other rack's place stays hidden";
+
+    // Held again meanwhile: the place shows plainly and stays while held.
+    h.down(kWaiting);
+    h.move(other);
+    h.up(other);
+    h.slideHome();
+    h.down(kWaiting);
+    h.seconds(2);
+    EXPECT_FLOAT_EQ(alpha(place(1)), 0.3f);
+    h.up(kWaiting);
+    EXPECT_EQ(played("sound", "boop"), 2);
 }
 
 TEST_F(Scene6Test, AMouldIsTakenTheMomentItReachesItsPlaceBeforeItIsLetGo) {

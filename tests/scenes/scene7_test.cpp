@@ -91,6 +91,12 @@ TEST_F(Scene7Test, EachCakeOffersOnlyItsOwnTubAndThenTheButton) {
         waitUntilOnly(nth("cream", n), 8);
         EXPECT_EQ(script().counter, n);
         EXPECT_TRUE(o(nth("cream", n)).has<ScaleBtnEffect>());
+        {  // the arrow over the tub to press, not only its pulse
+            Vec3 a = o("Arrow").position(), t = o(nth("cream", n)).position();
+            EXPECT_GT(o("Arrow").sprite().color.a, 0.99f);
+            EXPECT_NEAR(a.x, t.x, 1e-3f);
+            EXPECT_GT(a.y, t.y);
+        }
         EXPECT_TRUE(at(o("grid").position(), {3.82f, -0.26f, 0}));
         // The other tubs and the button do nothing now.
         for (int m = 1; m <= 4; ++m)
@@ -104,6 +110,7 @@ TEST_F(Scene7Test, EachCakeOffersOnlyItsOwnTubAndThenTheButton) {
         EXPECT_FALSE(o(nth("cream", n)).has<ScaleBtnEffect>());
         EXPECT_EQ(o(nth("cream", n)).localScale, (Vec3{1, 1, 1}));
         EXPECT_EQ(h.world().keyed().count(o(nth("cream", n))), 0);
+        EXPECT_LT(o("Arrow").sprite().color.a, 0.01f);  // its arrow goes with it
 
         waitUntilOnly("up", 3);
         EXPECT_TRUE(at(o(nth("cake", n)).position(), kUnderNozzle));

@@ -176,6 +176,35 @@ TEST_F(Scene8Test, ACakeWaitsForAllFourShakersAndLeavesWithItsSprinkles) {
     EXPECT_TRUE(at(o("cake1").position(), kInside));
 }
 
+// The arrow points at a shaker still to press, and a used shaker looks used
+// (dimmed) until the next cake brings them all back.
+TEST_F(Scene8Test, TheArrowGoesToAShakerStillToPressAndUsedOnesAreDimmed) {
+    afterTheBreak();
+    waitForShakers();
+    Object& arrow = o("Arrow");
+    auto pointsAt = [&](int n) {
+        Vec3 a = arrow.position(), s = o(nth("cream", n)).position();
+        return arrow.sprite().color.a > 0.99f && std::fabs(a.x - s.x) < 1e-3f && a.y > s.y && a.y - s.y < 1.6f;
+    };
+    auto dimmed = [&](int n) { return o(nth("cream", n)).sprite().color.r < 0.8f; };
+    EXPECT_TRUE(pointsAt(1));
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(dimmed(n)) << n;
+    h.tap("cream1");
+    EXPECT_TRUE(dimmed(1));
+    EXPECT_TRUE(pointsAt(2));
+    h.tap("cream3");
+    EXPECT_TRUE(dimmed(3));
+    EXPECT_TRUE(pointsAt(2)) << "still the first one left";
+    h.tap("cream2");
+    EXPECT_TRUE(pointsAt(4));
+    h.tap("cream4");
+    EXPECT_LT(arrow.sprite().color.a, 0.01f) << "no arrow while nothing waits";
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(dimmed(n)) << n;
+    waitForShakers(6);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(o(nth("cream", n)).sprite().color, (Color{1, 1, 1, 1})) << n;
+    EXPECT_TRUE(pointsAt(1));
+}
+
 TEST_F(Scene8Test, SprinklesPressedWithinOneFallEachLandOnTheirOwnCake) {
     afterTheBreak();
     // Orders of four quick presses; every sprinkle must end on the cake it was

@@ -3,10 +3,12 @@
 // being added, with nothing to edit here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/autoplay.h"
 #include "core/scene_list.h"
 #include "core/scene_script.h"
 #include "data/assets.h"
@@ -99,6 +101,30 @@ TEST_P(EveryScene, NothingOutOfViewOrInvisibleTakesAPress) {
                 ADD_FAILURE() << o->name << " is invisible but takes a press at (" << o->position().x << ", "
                               << o->position().y << ")";
             }
+        }
+    }
+}
+
+// The same while the scene is played through by the player that follows the
+// hints: a control hidden mid-step (a pressed button's raised picture) takes
+// no press meant for what is drawn over it.
+TEST_P(EveryScene, NothingInvisibleTakesAPressAsItIsPlayed) {
+    const int index = GetParam();
+    Harness h;
+    h.store().setInt("PRIVACY", 1);
+    ASSERT_TRUE(h.load(index));
+    Autoplayer player(h.world(), {std::max(1, SceneList::levelOf(index))}, "home");
+    for (int frame = 0; frame < 40 * 60 && h.world().sceneIndex == index; ++frame) {
+        std::vector<InputEvent> events;
+        player.frame(events);
+        h.frames(1, events);
+        if (frame % 15) continue;
+        for (auto& up : h.world().objects()) {
+            Object& o = *up;
+            auto* c = o.get<BoxCollider>();
+            if (!o.activeInHierarchy() || !c || !c->enabled || c->trigger || o.pendingDestroy()) continue;
+            if (invisible(o) && World::inView(h.world().worldToView(o.position())) && h.world().hitTest(o.position()) == &o)
+                ADD_FAILURE() << o.name << " is invisible but takes a press at " << h.world().time() << " s";
         }
     }
 }

@@ -8,7 +8,9 @@ DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/assets/sounds"
 source "$(dirname "${BASH_SOURCE[0]}")/loudness.sh"
 fail=0
 
-# name  min_s  max_s  peak_dB  loop: "-" for one-shots, else the loop's
+# name  min_s  max_s  peak_dB  loop: peak_dB is where the peak sits, or with
+# "<" the most it may reach (sounds levelled by loudness, whose peak falls
+# where it falls). loop: "-" for one-shots, else the loop's
 # rhythmic period in seconds (0 = steady sound). A loop's first and last
 # 100 ms must sit within the levels found at the same spot of every other
 # period (for a steady sound: match each other), and the step across the
@@ -25,19 +27,19 @@ funtasticsound 0.6  1.5  -3 -
 didsound       0.6  1.5  -3 -
 niceworksound  0.4  1.5  -3 -
 goodworksound  0.4  1.5  -3 -
-yeee           0.5  1.8  -3 -
-tasksound      0.4  1.2  -3 -
-tasksound1     0.4  1.2  -3 -
-tasksound2     0.4  1.2  -3 -
-fixsound       0.4  1.2  -3 -
-click          0.01 0.08 -5 -
-pop            0.05 0.3  -3 -
-whoosh         0.2  0.8  -3 -
-rattle         0.1  0.4  -9 -
-boop           0.1  0.3  -12 -
-slide          0.15 0.4  -14 -
-machinesound   2    4    -4 0
-trucksound     2    4    -4 0.4
+yeee           0.5  1.8  <-1.5 -
+tasksound      0.4  1.2  <-1.5 -
+tasksound1     0.4  1.2  <-1.5 -
+tasksound2     0.4  1.2  <-1.5 -
+fixsound       0.4  1.2  <-1.5 -
+click          0.01 0.08 <-1.5 -
+pop            0.05 0.3  <-1.5 -
+whoosh         0.2  0.8  <-1.5 -
+rattle         0.1  0.4  <-1.5 -
+boop           0.1  0.3  <-1.5 -
+slide          0.15 0.4  <-1.5 -
+machinesound   1.5  4    <-1.5 0
+trucksound     2    4    <-1.5 0.4
 bgmusic        30   60   -9 2.181818
 "
 
@@ -58,7 +60,11 @@ while read -r name lo hi peak loop; do
     bad=""
     [[ $rate == 44100 && $ch == 1 ]] || bad+=" format ${rate}Hz/${ch}ch"
     awk -v d="$dur" -v a="$lo" -v b="$hi" 'BEGIN { exit !(d >= a && d <= b) }' || bad+=" length outside $lo..$hi s"
-    awk -v p="$pk" -v t="$peak" 'BEGIN { exit !(p >= t - 1.5 && p <= t + 1.0) }' || bad+=" peak not near $peak dB"
+    if [[ $peak == '<'* ]]; then
+        awk -v p="$pk" -v t="${peak#<}" 'BEGIN { exit !(p <= t) }' || bad+=" peak over ${peak#<} dB"
+    else
+        awk -v p="$pk" -v t="$peak" 'BEGIN { exit !(p >= t - 1.5 && p <= t + 1.0) }' || bad+=" peak not near $peak dB"
+    fi
     if [[ $loop != - ]]; then
         [[ $loop == half ]] && loop=$(awk -v d="$dur" 'BEGIN { print d / 2 }')
         win() { level_db "$f" trim "$(awk -v a="$1" 'BEGIN { printf "%.4f", a < 0 ? 0 : a }')" 0.1; }
@@ -92,6 +98,17 @@ spread=$(awk 'NF == 2 { if (n++ == 0 || $2 > hi) hi = $2; if (n == 1 || $2 < lo)
 read -r lo hi range <<<"$spread"
 msg="voice loudness $lo .. $hi LUFS (spread $range dB)"
 if awk -v r="$range" 'BEGIN { exit !(r <= 1.5) }'; then echo "ok   $msg"; else echo "FAIL $msg: over 1.5 dB"; fail=1; fi
+
+# The effects and jingles are equally loud too (within 2 dB), and the
+# machine loops sit under them.
+spread_of() { for v in "$@"; do echo "$v $(loudness "$DIR/$v.ogg")"; done |
+    awk 'NF == 2 { if (n++ == 0 || $2 > hi) hi = $2; if (n == 1 || $2 < lo) lo = $2 } END { printf "%.2f %.2f %.2f", lo, hi, hi - lo }'; }
+read -r lo hi range <<<"$(spread_of tasksound tasksound1 tasksound2 fixsound click pop whoosh rattle boop slide)"
+msg="effect loudness $lo .. $hi LUFS (spread $range dB)"
+if awk -v r="$range" 'BEGIN { exit !(r <= 2) }'; then echo "ok   $msg"; else echo "FAIL $msg: over 2 dB"; fail=1; fi
+read -r blo bhi _ <<<"$(spread_of machinesound trucksound)"
+msg="machine loops $blo .. $bhi LUFS"
+if awk -v b="$bhi" -v e="$lo" 'BEGIN { exit !(b < e) }'; then echo "ok   $msg"; else echo "FAIL $msg: not under the effects"; fail=1; fi
 
 size=$(du -cb "$DIR"/*.ogg | awk 'END { print $1 }')
 echo "total $((size / 1024)) KiB"

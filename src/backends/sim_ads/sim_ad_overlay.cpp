@@ -73,33 +73,45 @@ void banner(DrawList& out) {
          TextAlign::Right);
 }
 
+// A card shown as a scene begins waits for the scene's own fade first, so it
+// does not pop over a scene the child has not seen yet; then it fades in over a
+// quarter second, as the real ones slide in. Drawn only: the advert's timing
+// and its close button are the SDK's.
+constexpr float kWaitForScene = 0.25f, kFadeIn = 0.25f;
+
 void fullScreen(DrawList& out, const SimulatedAdSdk::Screen& s, float rewardSeconds) {
-    fill(out, {}, {}, rgba(0x2B, 0x1D, 0x26, 0xC8), true, true);
-    // Fades in over a quarter second, as the real ones slide in.
-    float in = std::min(1.f, s.shownFor / 0.25f);
-    picture(out, "ui", "panel", {0, -0.1f}, {12, 7.68f}, {1, 1, 1, 0.4f + 0.6f * in});
-    text(out, "Test advertisement", {-0.4f, 3.0f}, 0.62f, kCream, TextAlign::Center, kPlum, 0.07f);
+    if (s.shownFor < kWaitForScene) return;
+    float in = std::min(1.f, (s.shownFor - kWaitForScene) / kFadeIn);
+    auto f = [in](Color c) {
+        c.a *= in;
+        return c;
+    };
+    fill(out, {}, {}, rgba(0x2B, 0x1D, 0x26, int(0xC8 * in)), true, true);
+    picture(out, "ui", "panel", {0, -0.1f}, {12, 7.68f}, {1, 1, 1, in});
+    text(out, "Test advertisement", {-0.4f, 3.0f}, 0.62f, f(kCream), TextAlign::Center, f(kPlum), 0.07f);
 
     float bob = 0.08f * std::sin(s.shownFor * 3);
-    picture(out, "ui", "icon_cupcake", {-3.6f, -0.2f + bob}, {3.2f, 3.2f});
+    picture(out, "ui", "icon_cupcake", {-3.6f, -0.2f + bob}, {3.2f, 3.2f}, f({1, 1, 1, 1}));
     if (s.full == SimulatedAdSdk::FullScreen::Rewarded) {
-        text(out, "Watch to the end", {1.6f, 1.1f}, 0.55f, kPlum);
-        text(out, "for a little reward!", {1.6f, 0.35f}, 0.55f, kPlum);
+        text(out, "Watch to the end", {1.6f, 1.1f}, 0.55f, f(kPlum));
+        text(out, "for a little reward!", {1.6f, 0.35f}, 0.55f, f(kPlum));
         int left = int(std::ceil(s.rewardLeft));
-        text(out, left > 0 ? out.keep(std::to_string(left)) : "Well done!", {1.6f, -0.75f}, 0.8f, {0.91f, 0.27f, 0.5f, 1});
+        text(out, left > 0 ? out.keep(std::to_string(left)) : "Well done!", {1.6f, -0.75f}, 0.8f,
+             f({0.91f, 0.27f, 0.5f, 1}));
         float total = std::max(0.01f, rewardSeconds);
         float done = std::clamp(1 - s.rewardLeft / total, 0.f, 1.f);
-        picture(out, "ui", "bar_frame", {1.6f, -2.0f}, {5.0f, 0.6f});
-        if (done > 0) picture(out, "ui", "bar_fill", {1.6f - 2.38f * (1 - done), -2.0f}, {4.76f * done, 0.37f});
+        picture(out, "ui", "bar_frame", {1.6f, -2.0f}, {5.0f, 0.6f}, f({1, 1, 1, 1}));
+        if (done > 0)
+            picture(out, "ui", "bar_fill", {1.6f - 2.38f * (1 - done), -2.0f}, {4.76f * done, 0.37f}, f({1, 1, 1, 1}));
     } else {
-        text(out, "This is a pretend advert", {1.6f, 0.9f}, 0.5f, kPlum);
-        text(out, "for trying the game out.", {1.6f, 0.2f}, 0.5f, kPlum);
-        text(out, "Press the big button to go back!", {1.6f, -1.3f}, 0.4f, {0.91f, 0.27f, 0.5f, 1});
+        text(out, "This is a pretend advert", {1.6f, 0.9f}, 0.5f, f(kPlum));
+        text(out, "for trying the game out.", {1.6f, 0.2f}, 0.5f, f(kPlum));
+        text(out, "Press the big button to go back!", {1.6f, -1.3f}, 0.4f, f({0.91f, 0.27f, 0.5f, 1}));
     }
     Rect c = SimulatedAdSdk::closeButton();
     Vec2 centre{c.x + c.w / 2, c.y + c.h / 2};
     float pulse = 1 + 0.05f * std::sin(s.shownFor * 5);
-    picture(out, "ui", "btn_no", centre, {c.w * pulse, c.h * pulse});
+    picture(out, "ui", "btn_no", centre, {c.w * pulse, c.h * pulse}, f({1, 1, 1, 1}));
 }
 
 }  // namespace

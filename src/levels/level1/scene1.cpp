@@ -131,10 +131,9 @@ void scene1::tick() {
 void scene1::Step20() {
     logLine(" List Close ");
     tweens().scaleTo(find("List"), {0, 0, 0}, 0.35f).ease(ease::inElastic).onComplete([this] {
-        Vec3 c = find("CartCollider").localPosition;
         find("whoosh").sound().play();
-        tweens().moveTo(find("cart"), {c.x + 10, -1.90001f, 0}, 1).ease(ease::linear).onComplete([this] {
-            tweens().jumpTo(find("next"), {15, -2.5f, 0}, 4, 2, 1).ease(ease::inOutSine).onComplete([this] {
+        tweens().moveTo(find("cart"), kCartLeaves, 1).ease(ease::linear).onComplete([this] {
+            tweens().jumpTo(find("next"), kNextLands, 4, 2, 1).ease(ease::inOutSine).onComplete([this] {
                 find("bestsound").sound().play();
                 find("Hit3").particles().play();
                 invoke(&scene1::next1, 1);

@@ -10,6 +10,10 @@ namespace sprinkle {
 class scene1 : public BehaviourOf<scene1, SceneScript> {
 public:
     static constexpr const char* kName = "scene1";
+    // Where the full cart rolls to at the end: in front of the second shelf,
+    // between its posts and clear of where the next button lands.
+    static constexpr Vec3 kCartLeaves{12.6f, -1.90001f, 0};
+    static constexpr Vec3 kNextLands{15.6f, -2.5f, 0};  // the scene list's ending has the same spot
     static void reflect(Reflect<scene1>& r) {
         SPRINKLE_STEPS(r, booleanTue, CameraMove1, CameraMove2);
     }

@@ -80,7 +80,7 @@ void scene2::light(const std::string& key, const std::string& glow, bool on) {
 }
 
 void scene2::Check() {
-    // The scan is over: its hum (a 3 s clip) ends with it.
+    // The scan is over: its hum (a 2 s loop) ends with it.
     find("machinesound").sound().stop();
     find("light2").sprite().hide();
     int price = priceOf(counter);

@@ -102,7 +102,10 @@ void scene3::EggDrag() {
 
 void scene3::EggMove1() {
     tweens().moveTo(find("egg"), {-0.02f, 1.4876f, 1}, 0.65f).ease(ease::linear).onComplete([this] {
-        find("egg").sprite().hide();
+        // Cracked: its halves take over, and the shell left hidden takes no press.
+        Object& egg = find("egg");
+        egg.sprite().hide();
+        egg.collider().enabled = false;
         find("egg2").sprite().show();
         find("egg3").sprite().show();
         find("tasksound").sound().play();

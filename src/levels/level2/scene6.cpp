@@ -1,5 +1,8 @@
 #include "levels/level2/scene6.h"
 
+#include <cmath>
+
+#include "core/feedback.h"
 #include "core/item_series.h"
 
 namespace sprinkle {
@@ -91,6 +94,7 @@ Vec2 s6_Drag1::arrowTarget() {
 }
 
 void s6_Drag1::onPress(const Pointer& p) {
+    hint_ = 0;
     DragComponent::onPress(p);
     // Its place shows faintly while the mould is held.
     if (draggable(object().name)) find(target()).sprite().setAlpha(0.3f);
@@ -99,8 +103,43 @@ void s6_Drag1::onPress(const Pointer& p) {
 void s6_Drag1::onRelease(const Pointer& p) {
     if (removed()) return;
     world().platform().setPointerVisible(true);
-    find(target()).sprite().hide();
+    Object& place = find(target());
+    if (draggable(object().name) && onOtherRack(object().position())) {
+        // On another rack: the place it belongs stays and blinks, with a boop.
+        hint_ = kHintTime;
+        if (Object* boop = world().tryFind("boop")) boop->sound().play();
+        Wiggle::on(place);
+    } else {
+        place.sprite().hide();
+    }
     DragComponent::onRelease(p);
+}
+
+bool s6_Drag1::onOtherRack(Vec3 p) {
+    if (!inOven(p)) return false;
+    std::string nearest;
+    float best = 0;
+    for (int i = 1; i <= scene6::kMolds; ++i) {
+        Object* rack = world().tryFind("mold" + std::to_string(i) + "a");
+        if (!rack) continue;
+        float d = std::fabs(p.y - rack->position().y);
+        if (nearest.empty() || d < best) nearest = rack->name, best = d;
+    }
+    return !nearest.empty() && nearest != target();
+}
+
+void s6_Drag1::update() {
+    DragComponent::update();
+    if (hint_ <= 0) return;
+    hint_ -= deltaTime();
+    Sprite& s = find(target()).sprite();
+    if (hint_ <= 0) {
+        s.hide();
+        return;
+    }
+    // Three blinks between faint and half-seen.
+    float k = (kHintTime - hint_) / kHintTime;
+    s.setAlpha(0.3f + 0.3f * (0.5f - 0.5f * std::cos(k * 6 * 3.14159265f)));
 }
 
 void s6_Drag1::place_sprites(const std::string& first_object, const std::string& second_object) {

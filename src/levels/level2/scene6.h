@@ -37,8 +37,17 @@ class s6_Drag1 : public BehaviourOf<s6_Drag1, DragComponent> {
 public:
     static constexpr const char* kName = "s6_Drag1";
 
+    // A mould let go on another rack of the oven (nearer another mould's
+    // place than its own): "not yet", and its faint place blinks this long to
+    // show where it goes.
+    static constexpr float kHintTime = 1.5f;
+    static bool inOven(Vec3 p) { return p.x > 1.5f && p.x < 5.7f && p.y > -2.3f && p.y < 2.6f; }
+    bool onOtherRack(Vec3 p);
+
     void onPress(const Pointer& p) override;
     void onRelease(const Pointer& p) override;
+    void update() override;
+    bool hinting() const { return hint_ > 0; }
     // Takes the dragged mould when it lies strictly within 0.4 of its place on
     // both axes (world positions).
     void place_sprites(const std::string& first_object, const std::string& second_object);
@@ -52,6 +61,7 @@ protected:
 
 private:
     std::string target() const { return object().name + "a"; }
+    float hint_ = 0;  // seconds its place still blinks
 };
 
 }  // namespace sprinkle

@@ -26,6 +26,7 @@ void scene7::GridIn() {
         Object& cream = find(nth("cream"));
         cream.button().enabled = true;
         cream.add<ScaleBtnEffect>();
+        aimArrow(find("Arrow"), cream.position() + Vec3{0, 1.05f, 0});
         find("tasksound").sound().play();
         find("Hit1").particles().play();
     });
@@ -37,6 +38,7 @@ void scene7::CreamButton(int num) {
     Object& cream = find(nth("cream"));
     cream.button().enabled = false;
     ScaleBtnEffect::removeFrom(cream, true);
+    find("Arrow").sprite().hide();
     find("Hit2").particles().play();
     invoke(&scene7::CakeIn, 0.5f);
 }
@@ -53,7 +55,10 @@ void scene7::UpButton() {
     find("Arrow1").sprite().hide();
     Object& up = find("up");
     up.button().enabled = false;
+    // Hidden under the pressed picture while the cream flows: the press goes
+    // to what the child sees there.
     up.sprite().hide();
+    up.collider().enabled = false;
     find("down").sprite().show();
     find(nth("Blue")).particles().play();
     find(nth("Blue") + "1").particles().play();
@@ -74,6 +79,7 @@ void scene7::CakeOut() {
     find("coolsound").sound().play();
     find("Hit4").particles().play();
     find("up").sprite().show();
+    find("up").collider().enabled = true;
     find("down").sprite().hide();
     tweens().moveTo(find(nth("cake")), {-12.18f, -2.14f, 0}, 1).ease(ease::linear).delay(0.75f);
     invoke(&scene7::GridIn, 1.2f);

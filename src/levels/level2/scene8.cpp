@@ -31,8 +31,10 @@ void scene8::GridIn() {
             for (int i = 1; i <= kShakers; ++i) {
                 Object& shaker = find("cream" + std::to_string(i));
                 shaker.button().enabled = true;
+                shaker.sprite().color = Color{1, 1, 1, 1};
                 shaker.add<ScaleBtnEffect>();  // the ones still to press pulse
             }
+            pointAtNextShaker();
             find("tasksound").sound().play();
             find("Hit3").particles().play();
         });
@@ -44,6 +46,8 @@ void scene8::SprinkleBtn(int Num) {
     Object& shaker = find("cream" + std::to_string(Num));
     shaker.button().enabled = false;
     ScaleBtnEffect::removeFrom(shaker, true);
+    shaker.sprite().color = kUsed;
+    pointAtNextShaker();
     GameManager& gm = GameManager::Instance();
     gm.NumberNum += Num;  // a running total, so every sprinkle gets a name of its own
     const int k = gm.NumberNum;
@@ -60,6 +64,16 @@ void scene8::SprinkleBtn(int Num) {
                               {"oncomplete", nameOf(&scene8::SprinkleChild)}, {"oncompletetarget", object()}});
     keyed().rotateTo(sprinkle, {{"z", -1100.f}, {"time", 0.5f}, {"easetype", "Linear"}, {"loopType", "loop"}});
     falling_.push_back({sprinkle.name, counter});
+}
+
+void scene8::pointAtNextShaker() {
+    for (int i = 1; i <= kShakers; ++i) {
+        Object& shaker = find("cream" + std::to_string(i));
+        if (!shaker.button().enabled) continue;
+        aimArrow(find("Arrow"), shaker.position() + Vec3{0, 1.05f, 0});
+        return;
+    }
+    find("Arrow").sprite().hide();
 }
 
 void scene8::SprinkleChild() {

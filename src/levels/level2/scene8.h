@@ -35,8 +35,13 @@ public:
     int agla = 0;            // shakers pressed for the current cake
     bool ag = true;
 
+    // A used shaker is drawn dimmed until the next cake.
+    static constexpr Color kUsed{0.62f, 0.62f, 0.62f, 0.75f};
+
 private:
     std::string cake() const { return "cake" + std::to_string(counter); }
+    // The bobbing arrow over the first shaker still to press, or hidden.
+    void pointAtNextShaker();
     // Sprinkles still falling, oldest first, with the cake each belongs to.
     struct Falling {
         std::string name;

@@ -18,9 +18,27 @@ void scene22::cupIn() {
     c.detach();
     find("Arrow" + std::to_string(counter1)).sprite().show();
     c.add<s22_Drag1>();
+    showSpot(&c);
+}
+
+void scene22::showSpot(Object* cup) {
+    Object& spot = find("cupSpot");
+    Object& top = find("cupSpotTop");
+    if (!cup) {
+        spot.sprite().setAlpha(0);
+        top.sprite().setAlpha(0);
+        return;
+    }
+    spot.sprite().setPicture(cup->sprite().picture);
+    spot.sprite().setAlpha(kSpotAlpha);
+    if (Object* t = world().tryFind(cup->name + "Top")) {
+        top.sprite().setPicture(t->sprite().picture);
+        top.sprite().setAlpha(kSpotAlpha);
+    }
 }
 
 void scene22::Child() {
+    showSpot(nullptr);
     Object& c = cup();
     Object& burst = find("Hit1");
     burst.setPosition(c.position());

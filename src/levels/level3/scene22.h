@@ -24,8 +24,14 @@ public:
     void start() override;
     void Child();
 
+    static constexpr float kSpotAlpha = 0.35f;
+
 protected:
     void cupIn() override;
+
+private:
+    // The faint cup where the live cup goes on the belt; nullptr hides it.
+    void showSpot(Object* cup);
 };
 
 // Carries the cup out of its mould; taken as soon as it is strictly inside the
