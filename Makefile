@@ -53,6 +53,8 @@ test: build
 
 # The tests and a headless autoplay of every built level under AddressSanitizer
 # and UndefinedBehaviorSanitizer; any report fails.
+# fontconfig's own lifetime allocations are not leaks of ours (tools/lsan.supp).
+sanitize: export LSAN_OPTIONS = suppressions=$(CURDIR)/tools/lsan.supp
 sanitize: setup
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPRINKLE_SANITIZE=ON >/dev/null
 	cmake --build build-sanitize -j $(JOBS)
