@@ -93,8 +93,14 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     // later (a browser for a link) gets the user's own setting.
     bool noCompose = !std::getenv("XCOMPOSEFILE");
     if (noCompose) setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // With no session bus, D-Bus would fork a helper to start one while the picture
+    // workers are busy: a fork of a threaded process that can hang in its child.
+    // The game needs no bus of its own, so none is started for it.
+    bool noBus = !std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (noBus) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (noCompose) unsetenv("XCOMPOSEFILE");
+    if (noBus) unsetenv("DBUS_SESSION_BUS_ADDRESS");
     // A dead display leaves SDL on a driver that shows nothing: the game would run unseen for ever.
     const char* driver = started == 0 ? SDL_GetCurrentVideoDriver() : nullptr;
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
