@@ -12,15 +12,14 @@
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(path.join(root, 'tests/web/package.json'));
 const puppeteer = require('puppeteer-core');
+const { launchChromium, serve } = await import(path.join(root, 'tests/web/web_support.mjs'));
 
 const opts = { site: path.join(root, 'build-web/site'), exe: path.join(root, 'build/sprinkle-lane'), desktop: true, runs: 3 };
 for (let i = 2; i < process.argv.length; ++i) {
@@ -32,27 +31,6 @@ for (let i = 2; i < process.argv.length; ++i) {
   else { console.error(`unknown option ${a}`); process.exit(2); }
 }
 const BUDGET_BYTES = 2.5e6, BUDGET_STALL_MS = 50;
-
-// A plain static server that gzips like a common host (level 6) and counts what it sends.
-function serve(site) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream' };
-  const sent = new Map();
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.normalize(path.join(site, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(site)) { res.writeHead(403).end(); return; }
-    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404).end(); return; }
-      const gz = zlib.gzipSync(body, { level: 6 });
-      sent.set(path.basename(file), { raw: body.length, gz: gz.length });
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-        'Content-Encoding': 'gzip', 'Cache-Control': 'no-store' }).end(gz);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, sent })));
-}
 
 // In the page before its own scripts: the time of the first WebGL draw's frame,
 // every animation frame's time, and the time each trace line came.
@@ -83,14 +61,9 @@ const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.
 const ms = (v) => (v === null || v === undefined ? 'n/a' : `${v.toFixed(1)} ms`);
 
 async function browserFigures() {
-  const { server, sent } = await serve(opts.site);
+  const { server, sent } = await serve(opts.site, { gzip: true });
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sprinkle-web-figures-'));
-  const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', headless: false, args,
-    defaultViewport: { width: 1280, height: 720 } });
+  const { browser, profile } = await launchChromium(puppeteer, 'sprinkle-web-figures-', { width: 1280, height: 720 });
   const out = {};
   try {
     // First visits, each in a fresh context (no HTTP cache, no IndexedDB).

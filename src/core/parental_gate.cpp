@@ -50,11 +50,8 @@ void ParentalGate::open(std::function<void()> passed) {
         if (Object* key = world().findAny("gateKey" + std::to_string(d))) key->localScale = {1, 1, 1};
     if (prompt) {
         // The words in the grown-up's language; {1} {2} {3} let a language put them in its own order.
-        std::string text = translate("Tap {1},\nthen {2},\nthen {3}");
-        for (int i = 0; i < 3; ++i)
-            if (auto at = text.find("{" + std::to_string(i + 1) + "}"); at != std::string::npos)
-                text.replace(at, 3, translate(word(answer_[i])));
-        prompt->text().text = text;
+        std::string a = translate(word(answer_[0])), b = translate(word(answer_[1])), c = translate(word(answer_[2]));
+        prompt->text().text = translate("Tap {1},\nthen {2},\nthen {3}", {a, b, c});
     }
     showProgress();
     Trace::get().event("gate", {{"action", "open"}, {"answer", answer_}});

@@ -49,6 +49,19 @@ std::string translate(std::string_view english) {
     return text;
 }
 
+std::string translate(std::string_view english, std::initializer_list<std::string_view> values) {
+    std::string text = translate(english);
+    std::size_t n = 0;
+    for (std::string_view v : values) {
+        ++n;
+        std::string numbered = "{" + std::to_string(n) + "}";
+        auto at = text.find(numbered);
+        if (at != std::string::npos) text.replace(at, numbered.size(), v);
+        else if (n == 1 && (at = text.find("{}")) != std::string::npos) text.replace(at, 2, v);
+    }
+    return text;
+}
+
 std::string languageInUse() {
     std::lock_guard lock(mutex);
     return inUse;

@@ -18,9 +18,7 @@ namespace sprinkle {
 
 void GrownUpsCorner::start() {
     if (version) {
-        std::string text = translate("Sprinkle Lane, version {}");
-        if (auto at = text.find("{}"); at != std::string::npos) text.replace(at, 2, SPRINKLE_VERSION);
-        version->text().text = text;
+        version->text().text = translate("Sprinkle Lane, version {}", {SPRINKLE_VERSION});
     }
 }
 
@@ -36,12 +34,9 @@ void GrownUpsCorner::refresh() {
     showToggle("adverts", ParentSettings::personalisedAds(world()));
     if (world().tryFind("switchToggle")) {
         showToggle("switch", SwitchPlay::on(world()));
-        // The number goes in where the words say: a catalogue never formats anything.
         char seconds[16];
         std::snprintf(seconds, sizeof seconds, "%g", SwitchPlay::stepSeconds(world()));
-        std::string pace = translate("Every {} s");
-        if (auto at = pace.find("{}"); at != std::string::npos) pace.replace(at, 2, seconds);
-        if (Object* words = world().tryFind("switchStepWords")) words->text().text = pace;
+        if (Object* words = world().tryFind("switchStepWords")) words->text().text = translate("Every {} s", {seconds});
     }
 }
 

@@ -178,6 +178,17 @@ TEST(Translations, EachCatalogueTranslatesTheGrownUpsTexts) {
     chooseLanguage("en", kLocale);
 }
 
+// Values go where the words say, in the order a language puts them.
+TEST(Translations, ValuesGoWhereTheWordsSay) {
+    chooseLanguage("en", kLocale);
+    EXPECT_EQ(translate("Every {} s", {"1.5"}), "Every 1.5 s");
+    EXPECT_EQ(translate("{2} before {1}", {"one", "two"}), "two before one");
+    EXPECT_EQ(translate("no place", {"x"}), "no place");
+    chooseLanguage("de", kLocale);
+    EXPECT_EQ(translate("Tap {1},\nthen {2},\nthen {3}", {"eins", "zwei", "drei"}).find("eins"), translate("Tap {1},\nthen {2},\nthen {3}").find("{1}"));
+    chooseLanguage("en", kLocale);
+}
+
 // The layout itself: words move to the next line before anything shrinks, the
 // text's own breaks stay, and a word too wide for the box shrinks the whole text.
 TEST(TextBoxes, TextWrapsAtSpacesAndShrinksOnlyWhenWrappingIsNotEnough) {

@@ -10,12 +10,12 @@
 // console); --only runs the checks whose name has TEXT. Prints one line per
 // check; exits 0 when all pass.
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+
+import { launchChromium, serve } from './web_support.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const opts = { site: path.resolve(here, '../../build-web/site'), isolated: false, traceTo: 'console', timeout: 420 };
@@ -31,36 +31,6 @@ for (let i = 2; i < process.argv.length; ++i) {
 if (!fs.existsSync(path.join(opts.site, 'index.html'))) {
   console.error(`no site at ${opts.site} (make web builds it)`);
   process.exit(2);
-}
-
-// --- the static server ---------------------------------------------------------
-const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8', '.json': 'application/json' };
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://127.0.0.1');
-    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
-    if (!file.startsWith(root)) { res.writeHead(403).end(); return; }
-    if (file.endsWith(path.sep)) file = path.join(file, 'index.html');
-    fs.readFile(file, (err, body) => {
-      if (err) { res.writeHead(404).end('not found'); return; }
-      const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' };
-      if (opts.isolated) Object.assign(headers, { 'Cross-Origin-Opener-Policy': 'same-origin',
-        'Cross-Origin-Embedder-Policy': 'require-corp' });
-      res.writeHead(200, headers).end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-// --- the browser -----------------------------------------------------------------
-function onPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of names) {
-      const p = path.join(dir, name);
-      try { fs.accessSync(p, fs.constants.X_OK); return p; } catch { /* next */ }
-    }
-  return null;
 }
 
 // A page of the game with its trace lines collected as they come.
@@ -163,16 +133,10 @@ function distinctColours(png) {
 }
 
 async function main() {
-  const chromium = onPath(['chromium', 'chromium-browser']);
-  if (!chromium) { console.error('no chromium on PATH (apt-get install chromium)'); process.exit(2); }
-  const server = await serve(opts.site);
+  const isolated = opts.isolated ? { 'Cross-Origin-Opener-Policy': 'same-origin', 'Cross-Origin-Embedder-Policy': 'require-corp' } : {};
+  const { server } = await serve(opts.site, { headers: isolated });
   const base = `http://127.0.0.1:${server.address().port}/index.html`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'sprinkle-web-test-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium, headless: false, args,
-    defaultViewport: { width: 900, height: 700 } });
+  const { browser, profile } = await launchChromium(puppeteer, 'sprinkle-web-test-', { width: 900, height: 700 });
   const trace = `trace=${encodeURIComponent(opts.traceTo)}`;
   const results = [];
   const check = async (name, body) => {
