@@ -1,9 +1,12 @@
-// Drawing and scene switches on the offscreen (software) renderer, and the
-// pieces a switch is made of. The window's figures come from the program
-// itself: sprinkle-lane --stats FILE (docs/stats.md).
+// Drawing and scene switches on the offscreen (software) renderer, the pieces a
+// switch is made of, and sprites drawn and presented in a real window. The
+// game's own figures come from the program itself: sprinkle-lane --stats FILE
+// (docs/stats.md).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,7 @@
 #include "engine/draw_list_builder.h"
 #include "engine/keyed_tween.h"
 #include "engine/scene_file.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 
 namespace sprinkle {
@@ -96,6 +100,62 @@ void drawSprites(benchmark::State& state) {
     state.counters["sprites"] = double(state.range(0));
 }
 BENCHMARK(drawSprites)->Name("BM_DrawPassOffscreen")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The same sprites in a real window, drawn and presented, `moving` of them on
+// tweens (so every frame looks different and is drawn). Needs a display (Xvfb
+// with llvmpipe for the figures in docs/stats.md); skipped without one. Vsync
+// is off, so the time per frame is what drawing and presenting it cost.
+// cpu_ms/frame counts every thread of the process (llvmpipe draws on several).
+void windowSprites(benchmark::State& state) {
+    int n = int(state.range(0)), moving = int(state.range(1));
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    setenv("SDL_RENDER_VSYNC", "0", 1);
+    SdlWindow win;  // no disk cache: pictures are made in the run
+    if (!win.open(1280, 720)) {
+        state.SkipWithError(win.error().c_str());
+        return;
+    }
+    Sprites scene(n);
+    auto& objs = scene.world.objects();
+    for (int i = 0; i < moving && i < int(objs.size()); ++i) {
+        Object& o = *objs[std::size_t(1 + i * (n / std::max(1, moving)))];
+        Vec3 at = o.localPosition;
+        // Some 50 px a second: every frame moves them by about a pixel.
+        float dx = i % 2 ? 40.f : -40.f, dy = i % 3 ? 20.f : -20.f;
+        scene.world.tweens().moveTo(o, {at.x + dx, at.y + dy, 0}, 60.f).ease(ease::linear);
+    }
+    DrawList list;
+    std::vector<InputEvent> input;
+    auto frame = [&] {
+        win.poll(input);
+        input.clear();
+        scene.world.step(1.f / 60);
+        buildDrawList(scene.world, list);
+        win.takeRedraw();
+        win.render(list);
+    };
+    // Pictures made, settled at the size they are shown, and uploaded.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) frame();
+    long frames = 0;
+    double cpu0 = cpuSeconds();
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["cpu_ms/frame"] = (cpuSeconds() - cpu0) * 1000 / double(std::max(1L, frames));
+    state.counters["sprites"] = double(n);
+}
+BENCHMARK(windowSprites)->Name("BM_WindowSprites")->Args({500, 200})->Args({5000, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // A real scene from nothing to its first frame: the file read and built, every
 // picture rasterised (on worker threads, as the window does) and drawn once.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,21 @@ int sideFor(float px) {
 // The smallest cached side that serves `px` (a hair under is as good as equal).
 int neededSide(float px) { return std::max(1, int(std::ceil(px - 0.05f))); }
 
+// A raster up to this much larger than shown serves it: one step of the sizes
+// above and a little more, so a picture is not remade for a few percent.
+constexpr float kServes = 1.3f;
+// A size kept this long is a settled one and gets its own raster; a picture
+// scaling through sizes is drawn from the nearest raster meanwhile.
+constexpr double kSettleMs = 250;
+// Rasters larger than the one serving, unused for this many drawn frames, go.
+constexpr long kKeepLarger = 300;
+constexpr std::size_t kRastersPerPicture = 8, kSettlingAtOnce = 64;
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
 // Broken pictures are reported once per run, however many renderers meet them.
 void reportPicture(const std::string& path, const std::string& why) {
     static std::set<std::string> told;
@@ -51,6 +67,10 @@ void reportPicture(const std::string& path, const std::string& why) {
 std::atomic<unsigned> gStoreIds{0};
 
 }  // namespace
+
+int rasterSideFor(float want) { return sideFor(want); }
+int largestServing(float want) { return std::max(int(want * kServes), sideFor(want)); }
+float firstSight(float want, float natural) { return want < natural * 0.2f ? natural : want; }
 
 std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std::uintmax_t limitBytes) {
     if (folder.empty()) return nullptr;
@@ -106,6 +126,47 @@ void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
     wanting_ = false;
+    // Only a size the frame before showed is still settling.
+    std::erase_if(settling_, [&](const Settling& s) { return s.frame < frame - 1; });
+}
+
+void PictureStore::settling(Picture& p, float want, int need, bool solo) const {
+    double now = nowMs();
+    int hi = largestServing(want);
+    for (auto it = settling_.begin(); it != settling_.end(); ++it) {
+        if (it->p != &p || it->solo != solo || it->side < need || it->side > hi) continue;
+        it->frame = frame_;
+        if (now - it->since < kSettleMs) return;
+        ask(p, it->side, need, hi, solo);
+        wanting_ = true;
+        settling_.erase(it);
+        return;
+    }
+    if (settling_.size() < kSettlingAtOnce) settling_.push_back({&p, sideFor(want), need, hi, solo, now, frame_});
+}
+
+void PictureStore::settle() {
+    if (!pool_ || settling_.empty()) return;
+    double now = nowMs();
+    // A still screen draws no frames: what the last one showed settles here.
+    std::erase_if(settling_, [&](const Settling& s) {
+        if (s.frame != frame_ || now - s.since < kSettleMs) return false;
+        ask(*s.p, s.side, s.need, s.hi, s.solo);
+        wanting_ = true;
+        return true;
+    });
+}
+
+void PictureStore::forgetLarger(std::map<int, Raster>& cache, int side) const {
+    // Not drawn this frame (a batch may hold it) nor lately; a forecast's, never drawn yet, stays.
+    for (auto it = cache.upper_bound(side); it != cache.end();) {
+        if (it->second.used >= 0 && it->second.used < frame_ - kKeepLarger) {
+            release(it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void PictureStore::lookAhead(const DrawList& list) {
@@ -125,7 +186,7 @@ void PictureStore::lookAhead(const DrawList& list) {
         if (std::any_of(ready_.begin(), ready_.end(), [&](auto& r) { return r.path == p.path && std::max(r.w, r.h) >= lo; }))
             continue;
         if (pool_->pending(p.path, lo, INT_MAX, w, h)) continue;
-        pixelSize(p, sideFor(std::max(want, natural)), w, h);
+        pixelSize(p, sideFor(firstSight(want, natural)), w, h);
         pool_->rasterise(p.info, w, h, solo, true);
         ++onTheSpot_;
     }
@@ -214,6 +275,7 @@ PictureStore::Raster PictureStore::whiteRaster() const {
     r.tex = white_;
     r.area = {1, 1, 2, 2};  // the middle: filtering never reaches an edge
     r.texW = r.texH = 4;
+    r.opaque = true;
     return r;
 }
 
@@ -312,6 +374,8 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
             spare_.erase(spare);
             spareBytes_ -= px.size();
             SDL_UpdateTexture(r.tex, nullptr, px.bytes.get(), px.w * 4);
+            r.opaque = px.opaque;
+            r.used = -1;
             return r;
         }
         r.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
@@ -320,6 +384,7 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
         SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(r.tex, SDL_ScaleModeLinear);
         r.own = true;
+        r.opaque = px.opaque;
         r.area = {0, 0, px.w, px.h};
         r.texW = float(px.w);
         r.texH = float(px.h);
@@ -433,21 +498,22 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
     int need = std::min(neededSide(want), kMaxBucket);
     if (cache.empty()) {
-        // First sight: at least the picture's own size in this view, so a sprite that
-        // pops in from scale 0 does not climb through every size on the way up.
         float natural = longSide / 100.f * ppu_;
+        int side = sideFor(firstSight(want, natural));
         // Without workers a frame makes a few pictures itself and leaves the rest
         // for the frames after it, rather than stop until a whole scene is made.
         bool inlineFull = pool_ && pool_->workers() == 0 && madeHere_ >= kMadeHerePerFrame;
         if ((!mayWait || inlineFull) && pool_ && !patient_) {
-            ask(p, sideFor(std::max(want, natural)), need, INT_MAX, solo);
+            ask(p, side, need, INT_MAX, solo);
             Raster later;
             later.coming = true;
             wanting_ = true;
             return later;
         }
         if (pool_ && pool_->workers() == 0) ++madeHere_;
-        return makeNow(p, sideFor(std::max(want, natural)), need, solo);
+        Raster r = makeNow(p, side, need, solo);
+        if (auto it = cache.lower_bound(need); it != cache.end()) it->second.used = frame_;
+        return r;
     }
     auto it = cache.lower_bound(need);
     if (it == cache.end()) {  // larger than ever
@@ -457,12 +523,18 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
         if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
         ask(p, side, need, INT_MAX, solo);
         wanting_ = true;
+        cache.rbegin()->second.used = frame_;
         return cache.rbegin()->second;
     }
-    if (it->first <= want * 2.5f || cache.size() >= 8) return it->second;  // close enough
-    if (!pool_) return makeNow(p, sideFor(want), need, solo);                // much smaller, kept
-    ask(p, sideFor(want), need, int(want * 2.5f), solo);
-    wanting_ = true;
+    it->second.used = frame_;
+    int hi = largestServing(want);
+    if (it->first <= hi) {  // its own size, near enough
+        if (cache.size() > 1 && (frame_ & 63) == 0) forgetLarger(cache, it->first);
+        return it->second;
+    }
+    if (cache.size() >= kRastersPerPicture) return it->second;
+    if (!pool_) return makeNow(p, sideFor(want), need, solo);  // one frame, drawn at once: its size now
+    settling(p, want, need, solo);
     return it->second;
 }
 
@@ -531,7 +603,7 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
         int side = std::max(item.w, item.h);
         auto& cache = item.solo ? p.solo : p.buckets;
         auto it = cache.lower_bound(side);
-        if (it != cache.end() && it->first <= side * 2.5f) continue;  // already there
+        if (it != cache.end() && it->first <= largestServing(float(side))) continue;  // already there
         bool later = !current && disk_ && side > kExactFrom;
         pool_->rasterise(p.info, item.w, item.h, item.solo, current, later);
     }

@@ -29,6 +29,8 @@ public:
         int page = -1;
         Color colour{1, 1, 1, 1};  // multiplies the tint: a flat picture is white times its colour
         bool coming = false;       // no texture yet: asked for, drawn once it is there
+        bool opaque = false;       // a texture of its own with no alpha below 255: may be drawn unblended
+        long used = -1;            // the frame it last served (-1: not yet)
     };
     // A picture file and its rasters at the sizes it has been shown.
     struct Picture {
@@ -59,6 +61,9 @@ public:
 
     // Each frame, before anything is drawn.
     void startFrame(long frame);
+    // Between drawn frames: a picture the last frame drew from a raster too large
+    // for it, at a size it has kept long enough, is asked for at that size.
+    void settle();
     // The output: pixels per world unit, and its size (forecasts are made for it).
     void setLayout(float ppu, int w, int h) { ppu_ = ppu, outW_ = w, outH_ = h; }
     // Takes what the workers finished (at most `budgetMs` of uploads); true once
@@ -119,6 +124,18 @@ private:
     void releasePicture(Picture& p) const;
     void releaseUnused();
     Raster whiteRaster() const;
+    // A picture drawn from a raster too large for it: once it has been shown at
+    // about one size for kSettleMs, that size is asked for.
+    void settling(Picture& p, float want, int need, bool solo) const;
+    void forgetLarger(std::map<int, Raster>& cache, int side) const;
+    struct Settling {
+        Picture* p;
+        int side, need, hi;  // the side to make, and the sides that would serve
+        bool solo;
+        double since;        // ms, when first shown at about this size
+        long frame;          // last drawn frame that showed it so
+    };
+    mutable std::vector<Settling> settling_;
 
     SDL_Renderer* r_;
     RasterPool* pool_;
@@ -159,5 +176,14 @@ private:
 
 // The output pixels a picture item covers, and the size its raster must serve.
 void pictureNeed(const DrawItem& d, float ppu, float& w, float& h, float& needW, float& needH);
+
+// Raster sizes (long sides in pixels) for a picture shown `want` pixels long:
+// the side it is made at, and the largest side that still serves it (a raster
+// much larger than shown costs sampling work and memory, and looks no better).
+int rasterSideFor(float want);
+int largestServing(float want);
+// The side a picture is first made at: as shown, unless it is popping in from
+// (almost) nothing, when its own size in the view (`natural` pixels) is wanted soon.
+float firstSight(float want, float natural);
 
 }  // namespace sprinkle

@@ -13,9 +13,23 @@
 
 #include "data/assets.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace sprinkle {
 
 namespace {
+
+// Pictures for later must not take the cores the frame is being drawn on: on
+// Linux a nice value is the calling thread's own, so the render thread keeps its.
+void yieldToTheFrame() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), RasterPool::kWorkerNice);
+#endif
+}
 
 // The value of attribute `name` in one tag ("" when absent).
 std::string_view attribute(std::string_view tag, std::string_view name, bool& found) {
@@ -119,6 +133,7 @@ bool rasteriseSvg(const std::string& svg, int w, int h, RasterPixels& out, std::
             std::memcpy(out.bytes.get() + std::size_t(y) * std::size_t(rgba->w) * 4,
                         static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
                         std::size_t(rgba->w) * 4);
+        out.findOpaque();
     } else {
         error = SDL_GetError();
     }
@@ -165,7 +180,10 @@ int rasterWorkers(int cores) {
 }
 
 RasterPool::RasterPool(int threads, RasterDiskCache* disk) : disk_(disk) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] {
+        yieldToTheFrame();
+        work();
+    });
 }
 
 RasterPool::~RasterPool() {

@@ -61,6 +61,8 @@ public:
     };
 
     RasterPool(int threads, RasterDiskCache* disk);
+    // Workers run this much nicer than the thread that made the pool.
+    static constexpr int kWorkerNice = 10;
     ~RasterPool();
     RasterPool(const RasterPool&) = delete;
     RasterPool& operator=(const RasterPool&) = delete;

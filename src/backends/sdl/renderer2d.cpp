@@ -68,6 +68,7 @@ void Renderer2D::pump(double budgetMs) {
 }
 
 bool Renderer2D::pumpBetweenFrames() {
+    store_.settle();
     pump();
     return store_.wanting() && store_.rasterised() != rasterisedAtDraw_;
 }
@@ -153,9 +154,13 @@ void Renderer2D::drawQuad(const Quad& q) const {
 // Quads in a row that share a texture go out as one geometry call: a burst of
 // 400 particles is one draw instead of 400. Tints ride on the vertex colours.
 void Renderer2D::batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const {
-    if (q.ras.tex != batchTex_) {
+    // Opaque texels under an opaque tint need no blending: llvmpipe then skips
+    // reading the target, which is most of a background's cost.
+    bool solid = q.ras.opaque && byte(q.tint.a) == 255;
+    if (q.ras.tex != batchTex_ || solid != batchSolid_) {
         flush();
         batchTex_ = q.ras.tex;
+        batchSolid_ = solid;
     }
     float tw = q.ras.texW, th = q.ras.texH;
     float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
@@ -179,6 +184,7 @@ void Renderer2D::flush() const {
     if (batchTex_ && !indices_.empty()) {
         SDL_SetTextureColorMod(batchTex_, 255, 255, 255);
         SDL_SetTextureAlphaMod(batchTex_, 255);
+        SDL_SetTextureBlendMode(batchTex_, batchSolid_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
         ++drawCalls_;
     }

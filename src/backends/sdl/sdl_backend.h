@@ -144,6 +144,7 @@ private:
     bool batching_ = false;
     // The batch being gathered: quads in a row on one texture.
     mutable SDL_Texture* batchTex_ = nullptr;
+    mutable bool batchSolid_ = false;  // every quad opaque: drawn without blending
     mutable std::vector<SDL_Vertex> verts_;
     mutable std::vector<int> indices_;
 };
