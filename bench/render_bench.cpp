@@ -53,7 +53,7 @@ struct Offscreen {
 struct Sprites {
     Platform platform;
     World world{platform};
-    explicit Sprites(int n) {
+    explicit Sprites(int n, float scale = 0.3f) {
         Object& cam = world.create("cam");
         cam.localPosition = {0, 0, -10};
         cam.add<Camera>();
@@ -62,7 +62,7 @@ struct Sprites {
             Object& o = world.create("s");
             o.localPosition = {float(i % 40) * 0.44f - 8.7f, float(i / 40 % 25) * 0.4f - 4.8f, 0};
             o.localRotation = {0, 0, float(i * 7 % 360)};
-            o.localScale = {0.3f, 0.3f, 1};
+            o.localScale = {scale, scale, 1};
             Sprite& s = o.add<Sprite>();
             s.collection = "ui";
             s.setPicture(pictures[i % 6]);
@@ -124,7 +124,9 @@ void windowSprites(benchmark::State& state) {
         state.SkipWithError(win.error().c_str());
         return;
     }
-    Sprites scene(n);
+    // Icons some 65 px across (their own size is 144 px here): where a raster
+    // of their own size, 155 px, was once reused for them.
+    Sprites scene(n, 0.45f);
     auto& objs = scene.world.objects();
     for (int i = 0; i < moving && i < int(objs.size()); ++i) {
         Object& o = *objs[std::size_t(1 + i * (n / std::max(1, moving)))];

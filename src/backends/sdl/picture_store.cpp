@@ -23,35 +23,13 @@ namespace {
 
 constexpr float kAspect = 16.f / 9.f;
 constexpr int kMaxBucket = 2048;
-// Above this many pixels a picture is rasterised at exactly the size it is shown
-// (a 1280 px background no longer comes out at 1453 px); below it, in steps.
+// Above this many pixels a picture is rasterised at exactly the size it is shown.
 constexpr int kExactFrom = 256;
+int sideFor(float px) { return rasterSideFor(px); }
 
-// Raster sizes: 32 px and then 1.25 times the step before, up to 2048. Coarse steps
-// keep a growing or shrinking picture from being rasterised on every frame.
-int bucketFor(float px) {
-    int b = 32;
-    while (b < px && b < kMaxBucket) b = std::min(kMaxBucket, int(std::ceil(b * 1.25f)));
-    return b;
-}
-
-// The long side a raster is made at for a picture shown `px` pixels long.
-int sideFor(float px) {
-    if (px <= kExactFrom) return bucketFor(px);
-    return std::min(kMaxBucket, int(std::ceil(px - 0.05f)));
-}
-// The smallest cached side that serves `px` (a hair under is as good as equal).
-int neededSide(float px) { return std::max(1, int(std::ceil(px - 0.05f))); }
-
-// A raster up to this much larger than shown serves it: one step of the sizes
-// above and a little more, so a picture is not remade for a few percent.
-constexpr float kServes = 1.3f;
-// A size kept this long is a settled one and gets its own raster; a picture
-// scaling through sizes is drawn from the nearest raster meanwhile.
-constexpr double kSettleMs = 250;
 // Rasters larger than the one serving, unused for this many drawn frames, go.
 constexpr long kKeepLarger = 300;
-constexpr std::size_t kRastersPerPicture = 8, kSettlingAtOnce = 64;
+constexpr std::size_t kRastersPerPicture = 8;
 
 double nowMs() {
     using namespace std::chrono;
@@ -67,10 +45,6 @@ void reportPicture(const std::string& path, const std::string& why) {
 std::atomic<unsigned> gStoreIds{0};
 
 }  // namespace
-
-int rasterSideFor(float want) { return sideFor(want); }
-int largestServing(float want) { return std::max(int(want * kServes), sideFor(want)); }
-float firstSight(float want, float natural) { return want < natural * 0.2f ? natural : want; }
 
 std::unique_ptr<RasterDiskCache> openRasterCache(const std::string& folder, std::uintmax_t limitBytes) {
     if (folder.empty()) return nullptr;
@@ -126,35 +100,18 @@ void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
     wanting_ = false;
-    // Only a size the frame before showed is still settling.
-    std::erase_if(settling_, [&](const Settling& s) { return s.frame < frame - 1; });
-}
-
-void PictureStore::settling(Picture& p, float want, int need, bool solo) const {
-    double now = nowMs();
-    int hi = largestServing(want);
-    for (auto it = settling_.begin(); it != settling_.end(); ++it) {
-        if (it->p != &p || it->solo != solo || it->side < need || it->side > hi) continue;
-        it->frame = frame_;
-        if (now - it->since < kSettleMs) return;
-        ask(p, it->side, need, hi, solo);
-        wanting_ = true;
-        settling_.erase(it);
-        return;
-    }
-    if (settling_.size() < kSettlingAtOnce) settling_.push_back({&p, sideFor(want), need, hi, solo, now, frame_});
+    settling_.startFrame(frame);
 }
 
 void PictureStore::settle() {
-    if (!pool_ || settling_.empty()) return;
-    double now = nowMs();
-    // A still screen draws no frames: what the last one showed settles here.
-    std::erase_if(settling_, [&](const Settling& s) {
-        if (s.frame != frame_ || now - s.since < kSettleMs) return false;
-        ask(*s.p, s.side, s.need, s.hi, s.solo);
+    if (!pool_ || settling_.size() == 0) return;
+    std::vector<SettlingSizes::Ask> asks;
+    settling_.settled(frame_, nowMs(), asks);
+    for (const auto& a : asks) {
+        auto* p = static_cast<Picture*>(const_cast<void*>(a.picture));
+        ask(*p, a.side, a.need, a.hi, a.solo);
         wanting_ = true;
-        return true;
-    });
+    }
 }
 
 void PictureStore::forgetLarger(std::map<int, Raster>& cache, int side) const {
@@ -534,7 +491,11 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     }
     if (cache.size() >= kRastersPerPicture) return it->second;
     if (!pool_) return makeNow(p, sideFor(want), need, solo);  // one frame, drawn at once: its size now
-    settling(p, want, need, solo);
+    SettlingSizes::Ask a;
+    if (settling_.shown(&p, solo, want, frame_, nowMs(), a)) {
+        ask(p, a.side, a.need, a.hi, solo);
+        wanting_ = true;
+    }
     return it->second;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/sdl/raster_pool.h"
+#include "backends/sdl/raster_sizes.h"
 #include "data/scene_pictures.h"
 #include "platform/draw_list.h"
 
@@ -124,18 +125,9 @@ private:
     void releasePicture(Picture& p) const;
     void releaseUnused();
     Raster whiteRaster() const;
-    // A picture drawn from a raster too large for it: once it has been shown at
-    // about one size for kSettleMs, that size is asked for.
-    void settling(Picture& p, float want, int need, bool solo) const;
+    // Rasters larger than `side` that have not served for a while.
     void forgetLarger(std::map<int, Raster>& cache, int side) const;
-    struct Settling {
-        Picture* p;
-        int side, need, hi;  // the side to make, and the sides that would serve
-        bool solo;
-        double since;        // ms, when first shown at about this size
-        long frame;          // last drawn frame that showed it so
-    };
-    mutable std::vector<Settling> settling_;
+    mutable SettlingSizes settling_;
 
     SDL_Renderer* r_;
     RasterPool* pool_;
@@ -177,13 +169,5 @@ private:
 // The output pixels a picture item covers, and the size its raster must serve.
 void pictureNeed(const DrawItem& d, float ppu, float& w, float& h, float& needW, float& needH);
 
-// Raster sizes (long sides in pixels) for a picture shown `want` pixels long:
-// the side it is made at, and the largest side that still serves it (a raster
-// much larger than shown costs sampling work and memory, and looks no better).
-int rasterSideFor(float want);
-int largestServing(float want);
-// The side a picture is first made at: as shown, unless it is popping in from
-// (almost) nothing, when its own size in the view (`natural` pixels) is wanted soon.
-float firstSight(float want, float natural);
 
 }  // namespace sprinkle

@@ -14,6 +14,7 @@
 #include "data/assets.h"
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <cerrno>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,7 +28,10 @@ namespace {
 // Linux a nice value is the calling thread's own, so the render thread keeps its.
 void yieldToTheFrame() {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), RasterPool::kWorkerNice);
+    id_t self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    int now = getpriority(PRIO_PROCESS, self);  // inherited from the thread that made the pool
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, now + RasterPool::kWorkerNice));
 #endif
 }
 

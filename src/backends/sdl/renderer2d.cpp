@@ -205,6 +205,18 @@ SDL_FPoint Renderer2D::pictureCentre(const DrawItem& d, float w, float h) const 
     return c;
 }
 
+bool Renderer2D::backdropCovers(const DrawList& list) const {
+    // GPU renderers only: offscreen pictures stay as they always were.
+    if (!batching_ || list.items.empty()) return false;
+    const DrawItem& d = list.items.front();
+    if (d.kind != DrawItem::Kind::Picture || !d.backdrop || d.late || d.clipped || byte(d.tint.a) != 255) return false;
+    float w, h, needW, needH;
+    pictureNeed(d, ppu_, w, h, needW, needH);
+    if (std::abs(w) < view_.w || std::abs(h) < view_.h) return false;
+    Raster r = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, true);
+    return r.tex && r.opaque && byte(r.colour.a) == 255;
+}
+
 void Renderer2D::drawPictureItem(const DrawItem& d) const {
     Quad q{};
     float needW, needH;
@@ -425,15 +437,26 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
     if (only) {
         // Everything is drawn again, but only inside `area`: the rest is the last frame's.
+        // Each pass over the output is a good part of a frame on a software GPU:
+        // the bars are filled only where there are bars.
         SDL_RenderSetClipRect(r_, &area);
-        SDL_RenderFillRect(r_, nullptr);
+        float right = view_.x + view_.w, bottom = view_.y + view_.h;
+        SDL_FRect bars[4] = {{0, 0, view_.x, float(outH_)},
+                             {right, 0, float(outW_) - right, float(outH_)},
+                             {view_.x, 0, view_.w, view_.y},
+                             {view_.x, bottom, view_.w, float(outH_) - bottom}};
+        for (const SDL_FRect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRectF(r_, &b);
     } else {
         SDL_RenderSetClipRect(r_, nullptr);
         SDL_RenderClear(r_);
     }
-    Color bg = list.background;
-    SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderFillRectF(r_, &view_);
+    // An opaque backdrop covers the whole view: no need to fill it first.
+    if (!backdropCovers(list)) {
+        Color bg = list.background;
+        SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        SDL_RenderFillRectF(r_, &view_);
+    }
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
     if (only) SDL_IntersectRect(&clip, &area, &clip);
