@@ -171,7 +171,7 @@ void sceneSwitch(benchmark::State& state, const char* scene, Cache mode) {
     fs::remove_all(dir);
     RasterDiskCache disk(dir, 256u << 20, "bench");
     std::string file = Assets::get().scenePath(scene).string();
-    int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 2, 8);
+    int threads = rasterWorkers(int(std::thread::hardware_concurrency()));
     if (mode != Cache::Cold) {
         // Fill the disk cache once.
         Offscreen off;

@@ -33,16 +33,18 @@ using namespace std::chrono_literals;
 TEST(PictureSizes, ARasterServesOnlyAPictureShownNearItsSize) {
     struct Case {
         float want;
-        int side, largest;
+        int exact, step, largest;
     };
-    // An icon shown 65 px long: made at 79, and its own size's 155 px raster no longer serves.
-    // Tiny pictures are served by the smallest step; large ones are made exactly.
-    for (Case c : {Case{64.8f, 79, 84}, Case{10, 32, 32}, Case{33, 40, 42}, Case{1280, 1280, 1664}}) {
+    // An icon shown 65 px long is made at 65 (a step ahead when growing: 79), and
+    // neither its own size's 155 px raster nor the 79 px step serves it at rest.
+    // Large pictures are made exactly either way; a hair over a whole pixel is that pixel.
+    for (Case c : {Case{64.8f, 65, 79, 68}, Case{10, 10, 32, 11}, Case{25.02f, 25, 32, 26}, Case{1280, 1280, 1280, 1356},
+                   Case{2010, 2010, 2010, 2130}, Case{2500, 2048, 2048, 2649}}) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(rasterSideFor(c.want), c.side);
+        EXPECT_EQ(exactSide(c.want), c.exact);
+        EXPECT_EQ(rasterSideFor(c.want), c.step);
         EXPECT_EQ(largestServing(c.want), c.largest);
     }
-    EXPECT_GT(155, largestServing(64.8f));
     // Only a picture popping in from (almost) nothing is first made at its own size.
     EXPECT_EQ(firstSight(64.8f, 144), 64.8f);
     EXPECT_EQ(firstSight(5, 144), 144);
@@ -64,9 +66,8 @@ TEST(PictureSizes, OnlyASizeHeldAQuarterSecondSettles) {
     EXPECT_FALSE(show(&b, 63, 1200));
     EXPECT_TRUE(show(&b, 66, 1260));
     EXPECT_EQ(ask.picture, &b);
-    EXPECT_EQ(ask.side, 79);
-    EXPECT_LE(ask.need, 66);
-    EXPECT_GE(ask.hi, 79);
+    EXPECT_EQ(ask.side, 66);  // the largest it was held at: never drawn larger than its raster
+    EXPECT_GE(ask.hi, 66);
     EXPECT_EQ(s.size(), 0u);  // asked once
 
     // A frame that does not show it forgets it: the quarter second starts again.

@@ -109,7 +109,7 @@ void PictureStore::settle() {
     settling_.settled(frame_, nowMs(), asks);
     for (const auto& a : asks) {
         auto* p = static_cast<Picture*>(const_cast<void*>(a.picture));
-        ask(*p, a.side, a.need, a.hi, a.solo);
+        ask(*p, a.side, a.side, std::max(a.hi, a.side), a.solo);
         wanting_ = true;
     }
 }
@@ -143,7 +143,7 @@ void PictureStore::lookAhead(const DrawList& list) {
         if (std::any_of(ready_.begin(), ready_.end(), [&](auto& r) { return r.path == p.path && std::max(r.w, r.h) >= lo; }))
             continue;
         if (pool_->pending(p.path, lo, INT_MAX, w, h)) continue;
-        pixelSize(p, sideFor(firstSight(want, natural)), w, h);
+        pixelSize(p, exactSide(firstSight(want, natural)), w, h);
         pool_->rasterise(p.info, w, h, solo, true);
         ++onTheSpot_;
     }
@@ -456,7 +456,7 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     int need = std::min(neededSide(want), kMaxBucket);
     if (cache.empty()) {
         float natural = longSide / 100.f * ppu_;
-        int side = sideFor(firstSight(want, natural));
+        int side = exactSide(firstSight(want, natural));
         // Without workers a frame makes a few pictures itself and leaves the rest
         // for the frames after it, rather than stop until a whole scene is made.
         bool inlineFull = pool_ && pool_->workers() == 0 && madeHere_ >= kMadeHerePerFrame;
@@ -474,7 +474,7 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     }
     auto it = cache.lower_bound(need);
     if (it == cache.end()) {  // larger than ever
-        if (!pool_) return makeNow(p, sideFor(want), need, solo);
+        if (!pool_) return makeNow(p, exactSide(want), need, solo);
         int side = sideFor(want);
         // Growing: some room to grow into, so a scaling picture is not made every frame.
         if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
@@ -490,10 +490,10 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
         return it->second;
     }
     if (cache.size() >= kRastersPerPicture) return it->second;
-    if (!pool_) return makeNow(p, sideFor(want), need, solo);  // one frame, drawn at once: its size now
+    if (!pool_) return makeNow(p, exactSide(want), need, solo);  // one frame, drawn at once: its size now
     SettlingSizes::Ask a;
     if (settling_.shown(&p, solo, want, frame_, nowMs(), a)) {
-        ask(p, a.side, a.need, a.hi, solo);
+        ask(p, a.side, a.side, a.hi, solo);
         wanting_ = true;
     }
     return it->second;
@@ -520,7 +520,7 @@ std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(std::string
                                                    : std::max(u.scale.x, u.scale.y) * ppu / 100.f;
             float want = k * L, natural = L / 100.f * ppu;
             // Something placed at (almost) nothing pops in: its own size then.
-            int side = sideFor(want < natural * 0.2f ? natural : want);
+            int side = exactSide(firstSight(want, natural));
             float to = side / L;
             item.w = std::max(1, int(std::lround(W * to)));
             item.h = std::max(1, int(std::lround(H * to)));

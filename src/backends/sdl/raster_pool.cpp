@@ -178,8 +178,9 @@ int rasterWorkers(int cores) {
 #ifdef SPRINKLE_RASTER_INLINE
     return 0;
 #else
-    // Rasterising is CPU work with little else to share: most cores, one left for the game.
-    return std::clamp(cores - 1, 2, 8);
+    // Three make a cold scene switch as soon as eight did (two are slower), and
+    // leave the other cores to llvmpipe and the game; each worker costs memory.
+    return std::clamp(cores - 1, 2, 3);
 #endif
 }
 

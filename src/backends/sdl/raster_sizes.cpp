@@ -11,9 +11,9 @@ constexpr int kMaxSide = 2048;
 // Above this many pixels a picture is rasterised at exactly the size it is shown
 // (a 1280 px background no longer comes out at 1453 px); below it, in steps.
 constexpr int kExactFrom = 256;
-// A raster up to this much larger than shown serves it: one step of the sizes
-// and a little more, so a picture is not remade for a few percent.
-constexpr float kServes = 1.3f;
+// A raster up to this much larger than shown serves it (and a pixel more, for
+// the rounding): a picture drawn at 0.8 of its raster is already soft.
+constexpr float kServes = 1.06f;
 
 // 32 px and then 1.25 times the step before. Coarse steps keep a growing or
 // shrinking picture from being rasterised on every frame.
@@ -29,8 +29,9 @@ int rasterSideFor(float want) {
     if (want <= kExactFrom) return stepFor(want);
     return std::min(kMaxSide, int(std::ceil(want - 0.05f)));
 }
-int largestServing(float want) { return std::max(int(want * kServes), rasterSideFor(want)); }
 int neededSide(float want) { return std::max(1, int(std::ceil(want - 0.05f))); }
+int exactSide(float want) { return std::min(kMaxSide, neededSide(want)); }
+int largestServing(float want) { return std::max(exactSide(want) + 1, int(want * kServes)); }
 float firstSight(float want, float natural) { return want < natural * 0.2f ? natural : want; }
 
 void SettlingSizes::startFrame(long frame) {
@@ -40,8 +41,10 @@ void SettlingSizes::startFrame(long frame) {
 bool SettlingSizes::shown(const void* picture, bool solo, float want, long frame, double nowMs, Ask& ask) {
     int need = std::min(neededSide(want), kMaxSide), hi = largestServing(want);
     for (auto it = sizes_.begin(); it != sizes_.end(); ++it) {
-        // Still about the size first noted: the raster it would get serves it now too.
-        if (it->ask.picture != picture || it->ask.solo != solo || it->ask.side < need || it->ask.side > hi) continue;
+        if (it->ask.picture != picture || it->ask.solo != solo) continue;
+        // About the size first noted: the raster it gets is the largest of them.
+        if (want > it->ask.side * kSame || want * kSame < it->ask.side) continue;
+        it->ask.side = std::max(it->ask.side, need);
         it->frame = frame;
         if (nowMs - it->since < kSettleMs) return false;
         ask = it->ask;
@@ -50,7 +53,7 @@ bool SettlingSizes::shown(const void* picture, bool solo, float want, long frame
         sizes_.erase(it);
         return true;
     }
-    if (sizes_.size() < kAtOnce) sizes_.push_back({{picture, solo, rasterSideFor(want), need, hi}, nowMs, frame});
+    if (sizes_.size() < kAtOnce) sizes_.push_back({{picture, solo, need, need, hi}, nowMs, frame});
     return false;
 }
 

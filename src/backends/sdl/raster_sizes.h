@@ -6,10 +6,14 @@
 
 namespace sprinkle {
 
-// Long sides in pixels, for a picture shown `want` pixels long: the side it is
-// made at (32 px and ×1.25 steps up to 256, exact above, at most 2048), and the
-// largest side that still serves it (a raster much larger than shown costs
-// sampling work and memory, and looks no better).
+// Long sides in pixels, for a picture shown `want` pixels long. A picture at
+// rest is made at its size (`exactSide`, at most 2048); one growing past every
+// raster it has is made a step ahead (`rasterSideFor`: 32 px and ×1.25 steps up
+// to 256, exact above), so it is not remade every frame. A raster serves up to
+// `largestServing`: drawn smaller than that, linear filtering visibly softens
+// a small picture's outlines (and a raster much larger costs memory and
+// sampling for nothing); meanwhile the nearest larger raster serves.
+int exactSide(float want);
 int rasterSideFor(float want);
 int largestServing(float want);
 // The smallest side that serves `want` (a hair under is as good as equal).
@@ -19,11 +23,13 @@ int neededSide(float want);
 float firstSight(float want, float natural);
 
 // Pictures drawn from a raster too large for them, by the size they were shown
-// at. One shown at about one size for kSettleMs is settled: its size is asked
-// for. One scaling through sizes never is, and is drawn from the nearest raster.
+// at. One shown at about one size (within kSame of it) for kSettleMs is
+// settled: its size (the largest of those) is asked for. One scaling through
+// sizes never is, and is drawn from the nearest raster.
 class SettlingSizes {
 public:
     static constexpr double kSettleMs = 250;
+    static constexpr float kSame = 1.06f;
     struct Ask {
         const void* picture = nullptr;
         bool solo = false;
