@@ -124,6 +124,10 @@ void Renderer2D::drawQuad(const Quad& q) const {
     splitAxis(u0 * q.repeat.x, u1 * q.repeat.x, q.offset.x, us);
     splitAxis(v0 * q.repeat.y, v1 * q.repeat.y, q.offset.y, vs);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    // Upright at its raster's own size: on whole pixels, one texel to a pixel.
+    // A fraction of a pixel off, filtering would soften every outline.
+    bool snap = q.angle == 0 && us.size() == 1 && vs.size() == 1 && !q.clipped && q.repeat.x == 1 && q.repeat.y == 1 &&
+                std::abs(aw - float(cell.w)) < 1 && std::abs(ah - float(cell.h)) < 1;
     for (const Seg& sv : vs) {
         for (const Seg& su : us) {
             SDL_Rect src;
@@ -140,6 +144,7 @@ void Renderer2D::drawQuad(const Quad& q) const {
             if (fx) std::tie(x0, x1) = std::pair(-x1, -x0);
             if (fy) std::tie(y0, y1) = std::pair(-y1, -y0);
             SDL_FRect dst{q.centre.x + x0, q.centre.y - y1, x1 - x0, y1 - y0};
+            if (snap) dst = {std::round(dst.x), std::round(dst.y), float(cell.w), float(cell.h)};
             if (batching_) {
                 batch(q, src, dst, fx, fy);
                 continue;
