@@ -45,7 +45,12 @@ runs="ours=$build/sprinkle_bench ${OTHER:-}"
 for r in $(seq "$rounds"); do
     for job in $(for n in 500 5000; do for x in $runs godot; do echo "$n:$x"; done; done | shuf); do
         n=${job%%:*}; what=${job#*:}; name=${what%%=*}
-        if [ "$name" = godot ]; then out=$(godot "$n"); else out=$(ours "${what#*=}" "$n"); fi
+        # A window that could not open (a busy display) is tried once more, then left out.
+        for try in 1 2; do
+            if [ "$name" = godot ]; then out=$(godot "$n") || out=; else out=$(ours "${what#*=}" "$n") || out=; fi
+            [ -n "$out" ] && break
+        done
+        [ -n "$out" ] || { echo "round $r: $n sprites, $name: no figure" >&2; continue; }
         echo "$n $name $out" >> "$work/results"
         echo "round $r: $n sprites, $name: $out ms, cpu ms per frame" >&2
     done
