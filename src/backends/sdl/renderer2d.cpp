@@ -435,6 +435,11 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     pump();
     refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 
+    // A look ahead: pictures this frame shows that have no raster at all are all
+    // asked for at once, so the workers make them side by side while the frame
+    // waits on the first (the backdrop, below). Forecasts make this rare.
+    store_.lookAhead(list);
+
     SDL_Rect whole{0, 0, outW_, outH_};
     SDL_Rect area = whole;
     if (only) SDL_IntersectRect(only, &whole, &area);
@@ -467,10 +472,6 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     if (only) SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
-    // A look ahead: pictures this frame shows that have no raster at all are all
-    // asked for at once, so the workers make them side by side while the frame
-    // waits on the first. (Forecasts make this rare.)
-    store_.lookAhead(list);
     bool clipped = true;
     for (const DrawItem& d : list.items) {
         if (d.clipToView != clipped) {
