@@ -1,9 +1,12 @@
-// Drawing and scene switches on the offscreen (software) renderer, and the
-// pieces a switch is made of. The window's figures come from the program
-// itself: sprinkle-lane --stats FILE (docs/stats.md).
+// Drawing and scene switches on the offscreen (software) renderer, the pieces a
+// switch is made of, and sprites drawn and presented in a real window. The
+// game's own figures come from the program itself: sprinkle-lane --stats FILE
+// (docs/stats.md).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,6 +22,7 @@
 #include "engine/draw_list_builder.h"
 #include "engine/keyed_tween.h"
 #include "engine/scene_file.h"
+#include "engine/tween.h"
 #include "engine/world.h"
 
 namespace sprinkle {
@@ -49,7 +53,7 @@ struct Offscreen {
 struct Sprites {
     Platform platform;
     World world{platform};
-    explicit Sprites(int n) {
+    explicit Sprites(int n, float scale = 0.3f) {
         Object& cam = world.create("cam");
         cam.localPosition = {0, 0, -10};
         cam.add<Camera>();
@@ -58,7 +62,7 @@ struct Sprites {
             Object& o = world.create("s");
             o.localPosition = {float(i % 40) * 0.44f - 8.7f, float(i / 40 % 25) * 0.4f - 4.8f, 0};
             o.localRotation = {0, 0, float(i * 7 % 360)};
-            o.localScale = {0.3f, 0.3f, 1};
+            o.localScale = {scale, scale, 1};
             Sprite& s = o.add<Sprite>();
             s.collection = "ui";
             s.setPicture(pictures[i % 6]);
@@ -97,6 +101,64 @@ void drawSprites(benchmark::State& state) {
 }
 BENCHMARK(drawSprites)->Name("BM_DrawPassOffscreen")->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The same sprites in a real window, drawn and presented, `moving` of them on
+// tweens (so every frame looks different and is drawn). Needs a display (Xvfb
+// with llvmpipe for the figures in docs/stats.md); skipped without one. Vsync
+// is off, so the time per frame is what drawing and presenting it cost.
+// cpu_ms/frame counts every thread of the process (llvmpipe draws on several).
+void windowSprites(benchmark::State& state) {
+    int n = int(state.range(0)), moving = int(state.range(1));
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        state.SkipWithError("no display");
+        return;
+    }
+    setenv("SDL_RENDER_VSYNC", "0", 1);
+    SdlWindow win;  // no disk cache: pictures are made in the run
+    if (!win.open(1280, 720)) {
+        state.SkipWithError(win.error().c_str());
+        return;
+    }
+    // Icons some 65 px across (their own size is 144 px here): where a raster
+    // of their own size, 155 px, was once reused for them.
+    Sprites scene(n, 0.45f);
+    auto& objs = scene.world.objects();
+    for (int i = 0; i < moving && i < int(objs.size()); ++i) {
+        Object& o = *objs[std::size_t(1 + i * (n / std::max(1, moving)))];
+        Vec3 at = o.localPosition;
+        // Some 50 px a second: every frame moves them by about a pixel.
+        float dx = i % 2 ? 40.f : -40.f, dy = i % 3 ? 20.f : -20.f;
+        scene.world.tweens().moveTo(o, {at.x + dx, at.y + dy, 0}, 60.f).ease(ease::linear);
+    }
+    DrawList list;
+    std::vector<InputEvent> input;
+    auto frame = [&] {
+        win.poll(input);
+        input.clear();
+        scene.world.step(1.f / 60);
+        buildDrawList(scene.world, list);
+        win.takeRedraw();
+        win.render(list);
+    };
+    // Pictures made, settled at the size they are shown, and uploaded.
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) frame();
+    long frames = 0;
+    double cpu0 = cpuSeconds();
+    for (auto _ : state) {
+        frame();
+        ++frames;
+    }
+    state.counters["cpu_ms/frame"] = (cpuSeconds() - cpu0) * 1000 / double(std::max(1L, frames));
+    state.counters["sprites"] = double(n);
+}
+BENCHMARK(windowSprites)->Name("BM_WindowSprites")->Args({500, 200})->Args({5000, 200})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
 // A real scene from nothing to its first frame: the file read and built, every
 // picture rasterised (on worker threads, as the window does) and drawn once.
 // Cold: nothing on disk; warm: the rasters are read back from the disk cache;
@@ -109,7 +171,7 @@ void sceneSwitch(benchmark::State& state, const char* scene, Cache mode) {
     fs::remove_all(dir);
     RasterDiskCache disk(dir, 256u << 20, "bench");
     std::string file = Assets::get().scenePath(scene).string();
-    int threads = std::clamp(int(std::thread::hardware_concurrency()) - 1, 2, 8);
+    int threads = rasterWorkers(int(std::thread::hardware_concurrency()));
     if (mode != Cache::Cold) {
         // Fill the disk cache once.
         Offscreen off;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -22,25 +23,18 @@ namespace {
 
 constexpr float kAspect = 16.f / 9.f;
 constexpr int kMaxBucket = 2048;
-// Above this many pixels a picture is rasterised at exactly the size it is shown
-// (a 1280 px background no longer comes out at 1453 px); below it, in steps.
+// Above this many pixels a picture is rasterised at exactly the size it is shown.
 constexpr int kExactFrom = 256;
+int sideFor(float px) { return rasterSideFor(px); }
 
-// Raster sizes: 32 px and then 1.25 times the step before, up to 2048. Coarse steps
-// keep a growing or shrinking picture from being rasterised on every frame.
-int bucketFor(float px) {
-    int b = 32;
-    while (b < px && b < kMaxBucket) b = std::min(kMaxBucket, int(std::ceil(b * 1.25f)));
-    return b;
-}
+// Rasters larger than the one serving, unused for this many drawn frames, go.
+constexpr long kKeepLarger = 300;
+constexpr std::size_t kRastersPerPicture = 8;
 
-// The long side a raster is made at for a picture shown `px` pixels long.
-int sideFor(float px) {
-    if (px <= kExactFrom) return bucketFor(px);
-    return std::min(kMaxBucket, int(std::ceil(px - 0.05f)));
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
-// The smallest cached side that serves `px` (a hair under is as good as equal).
-int neededSide(float px) { return std::max(1, int(std::ceil(px - 0.05f))); }
 
 // Broken pictures are reported once per run, however many renderers meet them.
 void reportPicture(const std::string& path, const std::string& why) {
@@ -106,6 +100,30 @@ void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
     wanting_ = false;
+    settling_.startFrame(frame);
+}
+
+void PictureStore::settle() {
+    if (!pool_ || settling_.size() == 0) return;
+    std::vector<SettlingSizes::Ask> asks;
+    settling_.settled(frame_, nowMs(), asks);
+    for (const auto& a : asks) {
+        auto* p = static_cast<Picture*>(const_cast<void*>(a.picture));
+        ask(*p, a.side, a.side, std::max(a.hi, a.side), a.solo);
+        wanting_ = true;
+    }
+}
+
+void PictureStore::forgetLarger(std::map<int, Raster>& cache, int side) const {
+    // Not drawn this frame (a batch may hold it) nor lately; a forecast's, never drawn yet, stays.
+    for (auto it = cache.upper_bound(side); it != cache.end();) {
+        if (it->second.used >= 0 && it->second.used < frame_ - kKeepLarger) {
+            release(it->second);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void PictureStore::lookAhead(const DrawList& list) {
@@ -125,7 +143,7 @@ void PictureStore::lookAhead(const DrawList& list) {
         if (std::any_of(ready_.begin(), ready_.end(), [&](auto& r) { return r.path == p.path && std::max(r.w, r.h) >= lo; }))
             continue;
         if (pool_->pending(p.path, lo, INT_MAX, w, h)) continue;
-        pixelSize(p, sideFor(std::max(want, natural)), w, h);
+        pixelSize(p, exactSide(firstSight(want, natural)), w, h);
         pool_->rasterise(p.info, w, h, solo, true);
         ++onTheSpot_;
     }
@@ -214,6 +232,7 @@ PictureStore::Raster PictureStore::whiteRaster() const {
     r.tex = white_;
     r.area = {1, 1, 2, 2};  // the middle: filtering never reaches an edge
     r.texW = r.texH = 4;
+    r.opaque = true;
     return r;
 }
 
@@ -312,6 +331,8 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
             spare_.erase(spare);
             spareBytes_ -= px.size();
             SDL_UpdateTexture(r.tex, nullptr, px.bytes.get(), px.w * 4);
+            r.opaque = px.opaque;
+            r.used = -1;
             return r;
         }
         r.tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, px.w, px.h);
@@ -320,6 +341,7 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
         SDL_SetTextureBlendMode(r.tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(r.tex, SDL_ScaleModeLinear);
         r.own = true;
+        r.opaque = px.opaque;
         r.area = {0, 0, px.w, px.h};
         r.texW = float(px.w);
         r.texH = float(px.h);
@@ -433,36 +455,47 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
     int need = std::min(neededSide(want), kMaxBucket);
     if (cache.empty()) {
-        // First sight: at least the picture's own size in this view, so a sprite that
-        // pops in from scale 0 does not climb through every size on the way up.
         float natural = longSide / 100.f * ppu_;
+        int side = exactSide(firstSight(want, natural));
         // Without workers a frame makes a few pictures itself and leaves the rest
         // for the frames after it, rather than stop until a whole scene is made.
         bool inlineFull = pool_ && pool_->workers() == 0 && madeHere_ >= kMadeHerePerFrame;
         if ((!mayWait || inlineFull) && pool_ && !patient_) {
-            ask(p, sideFor(std::max(want, natural)), need, INT_MAX, solo);
+            ask(p, side, need, INT_MAX, solo);
             Raster later;
             later.coming = true;
             wanting_ = true;
             return later;
         }
         if (pool_ && pool_->workers() == 0) ++madeHere_;
-        return makeNow(p, sideFor(std::max(want, natural)), need, solo);
+        Raster r = makeNow(p, side, need, solo);
+        if (auto it = cache.lower_bound(need); it != cache.end()) it->second.used = frame_;
+        return r;
     }
     auto it = cache.lower_bound(need);
     if (it == cache.end()) {  // larger than ever
-        if (!pool_) return makeNow(p, sideFor(want), need, solo);
+        if (!pool_) return makeNow(p, exactSide(want), need, solo);
         int side = sideFor(want);
         // Growing: some room to grow into, so a scaling picture is not made every frame.
         if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
         ask(p, side, need, INT_MAX, solo);
         wanting_ = true;
+        cache.rbegin()->second.used = frame_;
         return cache.rbegin()->second;
     }
-    if (it->first <= want * 2.5f || cache.size() >= 8) return it->second;  // close enough
-    if (!pool_) return makeNow(p, sideFor(want), need, solo);                // much smaller, kept
-    ask(p, sideFor(want), need, int(want * 2.5f), solo);
-    wanting_ = true;
+    it->second.used = frame_;
+    int hi = largestServing(want);
+    if (it->first <= hi) {  // its own size, near enough
+        if (cache.size() > 1 && (frame_ & 63) == 0) forgetLarger(cache, it->first);
+        return it->second;
+    }
+    if (cache.size() >= kRastersPerPicture) return it->second;
+    if (!pool_) return makeNow(p, exactSide(want), need, solo);  // one frame, drawn at once: its size now
+    SettlingSizes::Ask a;
+    if (settling_.shown(&p, solo, want, frame_, nowMs(), a)) {
+        ask(p, a.side, a.side, a.hi, solo);
+        wanting_ = true;
+    }
     return it->second;
 }
 
@@ -487,7 +520,7 @@ std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(std::string
                                                    : std::max(u.scale.x, u.scale.y) * ppu / 100.f;
             float want = k * L, natural = L / 100.f * ppu;
             // Something placed at (almost) nothing pops in: its own size then.
-            int side = sideFor(want < natural * 0.2f ? natural : want);
+            int side = exactSide(firstSight(want, natural));
             float to = side / L;
             item.w = std::max(1, int(std::lround(W * to)));
             item.h = std::max(1, int(std::lround(H * to)));
@@ -531,7 +564,7 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
         int side = std::max(item.w, item.h);
         auto& cache = item.solo ? p.solo : p.buckets;
         auto it = cache.lower_bound(side);
-        if (it != cache.end() && it->first <= side * 2.5f) continue;  // already there
+        if (it != cache.end() && it->first <= largestServing(float(side))) continue;  // already there
         bool later = !current && disk_ && side > kExactFrom;
         pool_->rasterise(p.info, item.w, item.h, item.solo, current, later);
     }

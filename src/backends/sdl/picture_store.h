@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/sdl/raster_pool.h"
+#include "backends/sdl/raster_sizes.h"
 #include "data/scene_pictures.h"
 #include "platform/draw_list.h"
 
@@ -29,6 +30,8 @@ public:
         int page = -1;
         Color colour{1, 1, 1, 1};  // multiplies the tint: a flat picture is white times its colour
         bool coming = false;       // no texture yet: asked for, drawn once it is there
+        bool opaque = false;       // a texture of its own with no alpha below 255: may be drawn unblended
+        long used = -1;            // the frame it last served (-1: not yet)
     };
     // A picture file and its rasters at the sizes it has been shown.
     struct Picture {
@@ -59,6 +62,9 @@ public:
 
     // Each frame, before anything is drawn.
     void startFrame(long frame);
+    // Between drawn frames: a picture the last frame drew from a raster too large
+    // for it, at a size it has kept long enough, is asked for at that size.
+    void settle();
     // The output: pixels per world unit, and its size (forecasts are made for it).
     void setLayout(float ppu, int w, int h) { ppu_ = ppu, outW_ = w, outH_ = h; }
     // Takes what the workers finished (at most `budgetMs` of uploads); true once
@@ -119,6 +125,9 @@ private:
     void releasePicture(Picture& p) const;
     void releaseUnused();
     Raster whiteRaster() const;
+    // Rasters larger than `side` that have not served for a while.
+    void forgetLarger(std::map<int, Raster>& cache, int side) const;
+    mutable SettlingSizes settling_;
 
     SDL_Renderer* r_;
     RasterPool* pool_;
@@ -159,5 +168,6 @@ private:
 
 // The output pixels a picture item covers, and the size its raster must serve.
 void pictureNeed(const DrawItem& d, float ppu, float& w, float& h, float& needW, float& needH);
+
 
 }  // namespace sprinkle

@@ -94,6 +94,15 @@ void RasterPixels::allocate(int width, int height) {
     w = width;
     h = height;
     bytes.reset(new std::uint8_t[size()]);
+    opaque = false;
+}
+
+void RasterPixels::findOpaque() {
+    const std::uint8_t* p = bytes.get();
+    std::size_t n = p ? size() : 0;
+    std::uint8_t all = 255;
+    for (std::size_t i = 3; i < n; i += 4) all &= p[i];  // no early exit: the loop vectorises
+    opaque = n > 0 && all == 255;
 }
 
 std::uint64_t hashBytes(const void* data, std::size_t n, std::uint64_t seed) {
@@ -197,6 +206,7 @@ bool RasterDiskCache::decode(std::string_view file, std::uint64_t key, RasterPix
     } else {
         return false;
     }
+    px.findOpaque();
     out = std::move(px);
     return true;
 }

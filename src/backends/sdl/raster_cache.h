@@ -18,8 +18,12 @@ namespace sprinkle {
 struct RasterPixels {
     int w = 0, h = 0;
     std::unique_ptr<std::uint8_t[]> bytes;
+    // Every pixel's alpha is 255 (see findOpaque): drawn without blending.
+    bool opaque = false;
     std::size_t size() const { return std::size_t(w) * std::size_t(h) * 4; }
     void allocate(int width, int height);
+    // Sets `opaque` from the pixels (on whichever thread made or read them).
+    void findOpaque();
 };
 
 // A 64-bit hash of bytes (for names and checksums; not for security).

@@ -13,9 +13,27 @@
 
 #include "data/assets.h"
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <cerrno>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace sprinkle {
 
 namespace {
+
+// Pictures for later must not take the cores the frame is being drawn on: on
+// Linux a nice value is the calling thread's own, so the render thread keeps its.
+void yieldToTheFrame() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    id_t self = id_t(syscall(SYS_gettid));
+    errno = 0;
+    int now = getpriority(PRIO_PROCESS, self);  // inherited from the thread that made the pool
+    if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, now + RasterPool::kWorkerNice));
+#endif
+}
 
 // The value of attribute `name` in one tag ("" when absent).
 std::string_view attribute(std::string_view tag, std::string_view name, bool& found) {
@@ -119,6 +137,7 @@ bool rasteriseSvg(const std::string& svg, int w, int h, RasterPixels& out, std::
             std::memcpy(out.bytes.get() + std::size_t(y) * std::size_t(rgba->w) * 4,
                         static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * std::size_t(rgba->pitch),
                         std::size_t(rgba->w) * 4);
+        out.findOpaque();
     } else {
         error = SDL_GetError();
     }
@@ -159,13 +178,17 @@ int rasterWorkers(int cores) {
 #ifdef SPRINKLE_RASTER_INLINE
     return 0;
 #else
-    // Rasterising is CPU work with little else to share: most cores, one left for the game.
-    return std::clamp(cores - 1, 2, 8);
+    // Three make a cold scene switch as soon as eight did (two are slower), and
+    // leave the other cores to llvmpipe and the game; each worker costs memory.
+    return std::clamp(cores - 1, 2, 3);
 #endif
 }
 
 RasterPool::RasterPool(int threads, RasterDiskCache* disk) : disk_(disk) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] {
+        yieldToTheFrame();
+        work();
+    });
 }
 
 RasterPool::~RasterPool() {

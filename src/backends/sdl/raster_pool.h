@@ -42,7 +42,7 @@ bool rasteriseSvg(const std::string& svg, int w, int h, RasterPixels& out, std::
 
 // How many workers a window's pool gets: SPRINKLE_RASTER_WORKERS from the
 // environment when set (0: none), else none in a build with
-// SPRINKLE_RASTER_INLINE, else most of `cores`.
+// SPRINKLE_RASTER_INLINE, else three (fewer on fewer `cores`, at least two).
 int rasterWorkers(int cores);
 
 // With zero workers nothing runs by itself: runHere() makes a bounded number of
@@ -61,6 +61,8 @@ public:
     };
 
     RasterPool(int threads, RasterDiskCache* disk);
+    // Workers run this much nicer than the thread that made the pool.
+    static constexpr int kWorkerNice = 10;
     ~RasterPool();
     RasterPool(const RasterPool&) = delete;
     RasterPool& operator=(const RasterPool&) = delete;

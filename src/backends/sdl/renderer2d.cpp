@@ -68,6 +68,7 @@ void Renderer2D::pump(double budgetMs) {
 }
 
 bool Renderer2D::pumpBetweenFrames() {
+    store_.settle();
     pump();
     return store_.wanting() && store_.rasterised() != rasterisedAtDraw_;
 }
@@ -123,6 +124,10 @@ void Renderer2D::drawQuad(const Quad& q) const {
     splitAxis(u0 * q.repeat.x, u1 * q.repeat.x, q.offset.x, us);
     splitAxis(v0 * q.repeat.y, v1 * q.repeat.y, q.offset.y, vs);
     int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+    // Upright at its raster's own size: on whole pixels, one texel to a pixel.
+    // A fraction of a pixel off, filtering would soften every outline.
+    bool snap = q.angle == 0 && us.size() == 1 && vs.size() == 1 && !q.clipped && q.repeat.x == 1 && q.repeat.y == 1 &&
+                std::abs(aw - float(cell.w)) < 1 && std::abs(ah - float(cell.h)) < 1;
     for (const Seg& sv : vs) {
         for (const Seg& su : us) {
             SDL_Rect src;
@@ -139,6 +144,7 @@ void Renderer2D::drawQuad(const Quad& q) const {
             if (fx) std::tie(x0, x1) = std::pair(-x1, -x0);
             if (fy) std::tie(y0, y1) = std::pair(-y1, -y0);
             SDL_FRect dst{q.centre.x + x0, q.centre.y - y1, x1 - x0, y1 - y0};
+            if (snap) dst = {std::round(dst.x), std::round(dst.y), float(cell.w), float(cell.h)};
             if (batching_) {
                 batch(q, src, dst, fx, fy);
                 continue;
@@ -153,9 +159,13 @@ void Renderer2D::drawQuad(const Quad& q) const {
 // Quads in a row that share a texture go out as one geometry call: a burst of
 // 400 particles is one draw instead of 400. Tints ride on the vertex colours.
 void Renderer2D::batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const {
-    if (q.ras.tex != batchTex_) {
+    // Opaque texels under an opaque tint need no blending: llvmpipe then skips
+    // reading the target, which is most of a background's cost.
+    bool solid = q.ras.opaque && byte(q.tint.a) == 255;
+    if (q.ras.tex != batchTex_ || solid != batchSolid_) {
         flush();
         batchTex_ = q.ras.tex;
+        batchSolid_ = solid;
     }
     float tw = q.ras.texW, th = q.ras.texH;
     float u0 = src.x / tw, u1 = (src.x + src.w) / tw, v0 = src.y / th, v1 = (src.y + src.h) / th;
@@ -179,6 +189,7 @@ void Renderer2D::flush() const {
     if (batchTex_ && !indices_.empty()) {
         SDL_SetTextureColorMod(batchTex_, 255, 255, 255);
         SDL_SetTextureAlphaMod(batchTex_, 255);
+        SDL_SetTextureBlendMode(batchTex_, batchSolid_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(r_, batchTex_, verts_.data(), int(verts_.size()), indices_.data(), int(indices_.size()));
         ++drawCalls_;
     }
@@ -197,6 +208,18 @@ SDL_FPoint Renderer2D::pictureCentre(const DrawItem& d, float w, float h) const 
         c.y += dx * sn + dy * cs;
     }
     return c;
+}
+
+bool Renderer2D::backdropCovers(const DrawList& list) const {
+    // GPU renderers only: offscreen pictures stay as they always were.
+    if (!batching_ || list.items.empty()) return false;
+    const DrawItem& d = list.items.front();
+    if (d.kind != DrawItem::Kind::Picture || !d.backdrop || d.late || d.clipped || byte(d.tint.a) != 255) return false;
+    float w, h, needW, needH;
+    pictureNeed(d, ppu_, w, h, needW, needH);
+    if (std::abs(w) < view_.w || std::abs(h) < view_.h) return false;
+    Raster r = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, true);
+    return r.tex && r.opaque && byte(r.colour.a) == 255;
 }
 
 void Renderer2D::drawPictureItem(const DrawItem& d) const {
@@ -412,6 +435,11 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     pump();
     refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 
+    // A look ahead: pictures this frame shows that have no raster at all are all
+    // asked for at once, so the workers make them side by side while the frame
+    // waits on the first (the backdrop, below). Forecasts make this rare.
+    store_.lookAhead(list);
+
     SDL_Rect whole{0, 0, outW_, outH_};
     SDL_Rect area = whole;
     if (only) SDL_IntersectRect(only, &whole, &area);
@@ -419,24 +447,31 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     SDL_SetRenderDrawColor(r_, kBars.r, kBars.g, kBars.b, 255);
     if (only) {
         // Everything is drawn again, but only inside `area`: the rest is the last frame's.
+        // Each pass over the output is a good part of a frame on a software GPU:
+        // the bars are filled only where there are bars.
         SDL_RenderSetClipRect(r_, &area);
-        SDL_RenderFillRect(r_, nullptr);
+        float right = view_.x + view_.w, bottom = view_.y + view_.h;
+        SDL_FRect bars[4] = {{0, 0, view_.x, float(outH_)},
+                             {right, 0, float(outW_) - right, float(outH_)},
+                             {view_.x, 0, view_.w, view_.y},
+                             {view_.x, bottom, view_.w, float(outH_) - bottom}};
+        for (const SDL_FRect& b : bars)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRectF(r_, &b);
     } else {
         SDL_RenderSetClipRect(r_, nullptr);
         SDL_RenderClear(r_);
     }
-    Color bg = list.background;
-    SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
-    SDL_RenderFillRectF(r_, &view_);
+    // An opaque backdrop covers the whole view: no need to fill it first.
+    if (!backdropCovers(list)) {
+        Color bg = list.background;
+        SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
+        SDL_RenderFillRectF(r_, &view_);
+    }
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
     if (only) SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
-    // A look ahead: pictures this frame shows that have no raster at all are all
-    // asked for at once, so the workers make them side by side while the frame
-    // waits on the first. (Forecasts make this rare.)
-    store_.lookAhead(list);
     bool clipped = true;
     for (const DrawItem& d : list.items) {
         if (d.clipToView != clipped) {

@@ -126,6 +126,8 @@ private:
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
     void drawPictureItem(const DrawItem& d) const;
+    // The list starts with an opaque picture over the whole view.
+    bool backdropCovers(const DrawList& list) const;
     void drawTextItem(const DrawItem& d) const;
     void drawParticles(const DrawList& list, const DrawItem& d) const;
     void drawRect(const DrawItem& d) const;
@@ -144,6 +146,7 @@ private:
     bool batching_ = false;
     // The batch being gathered: quads in a row on one texture.
     mutable SDL_Texture* batchTex_ = nullptr;
+    mutable bool batchSolid_ = false;  // every quad opaque: drawn without blending
     mutable std::vector<SDL_Vertex> verts_;
     mutable std::vector<int> indices_;
 };
