@@ -95,10 +95,13 @@ async function browserFigures() {
     });
     out.stats = got.stats;
     // A switch's stall as the page sees it: the longest frame gap from its trace line to 300 ms after.
+    // The run's first scene is its start, not a switch (the first-frame figure is its cost).
     out.switches = [];
+    let first = true;
     for (const [t, text] of got.lines) {
       const e = JSON.parse(text);
       if (e.type !== 'scene') continue;
+      if (first) { first = false; continue; }
       let worst = 0;
       for (let i = 1; i < got.frames.length; ++i)
         if (got.frames[i] >= t && got.frames[i] - 300 <= t) worst = Math.max(worst, got.frames[i] - got.frames[i - 1]);
