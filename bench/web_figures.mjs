@@ -109,6 +109,11 @@ async function browserFigures() {
     }
     const gaps = got.frames.slice(1).map((v, i) => v - got.frames[i]);
     out.medianFrame = median(gaps);
+    out.frames = gaps.length;
+    // Anywhere in the run, a second after its start on (pictures of the next scenes are made during play).
+    const begun = got.lines.length ? got.lines[0][0] + 1000 : 0;
+    out.worstFrame = Math.max(0, ...gaps.filter((g, i) => got.frames[i] >= begun));
+    out.longFrames = gaps.filter((g, i) => got.frames[i] >= begun && g > 34).length;
     await context.close();
   } finally {
     await browser.close();
@@ -164,5 +169,6 @@ web.switches.forEach((s) => {
 const worstPage = Math.max(0, ...web.switches.map((s) => s.gap));
 const worstWeb = Math.max(0, ...gameWeb.map((s) => s.stall_ms || 0));
 const worstDesk = Math.max(0, ...gameDesk.map((s) => s.stall_ms || 0));
+console.log(`  longest frame gap in the page anywhere after the start: ${ms(web.worstFrame)}; gaps over two frames: ${web.longFrames} of ${web.frames}`);
 if (web.stats) console.log(`  pictures waited for: web ${web.stats.pictures_waited_for}` + (desk ? `, desktop ${desk.stats.pictures_waited_for}` : ''));
 console.log(`  worst: page ${ms(worstPage)}, game (web) ${ms(worstWeb)}, game (desktop) ${desk ? ms(worstDesk) : 'n/a'}; budget ${BUDGET_STALL_MS} ms: ${worstPage <= BUDGET_STALL_MS ? 'within' : 'OVER'}`);
