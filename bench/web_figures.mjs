@@ -95,10 +95,13 @@ async function browserFigures() {
     });
     out.stats = got.stats;
     // A switch's stall as the page sees it: the longest frame gap from its trace line to 300 ms after.
+    // The run's first scene is its start, not a switch (the first-frame figure is its cost).
     out.switches = [];
+    let first = true;
     for (const [t, text] of got.lines) {
       const e = JSON.parse(text);
       if (e.type !== 'scene') continue;
+      if (first) { first = false; continue; }
       let worst = 0;
       for (let i = 1; i < got.frames.length; ++i)
         if (got.frames[i] >= t && got.frames[i] - 300 <= t) worst = Math.max(worst, got.frames[i] - got.frames[i - 1]);
@@ -106,6 +109,11 @@ async function browserFigures() {
     }
     const gaps = got.frames.slice(1).map((v, i) => v - got.frames[i]);
     out.medianFrame = median(gaps);
+    out.frames = gaps.length;
+    // Anywhere in the run, a second after its start on (pictures of the next scenes are made during play).
+    const begun = got.lines.length ? got.lines[0][0] + 1000 : 0;
+    out.worstFrame = Math.max(0, ...gaps.filter((g, i) => got.frames[i] >= begun));
+    out.longFrames = gaps.filter((g, i) => got.frames[i] >= begun && g > 34).length;
     await context.close();
   } finally {
     await browser.close();
@@ -161,5 +169,6 @@ web.switches.forEach((s) => {
 const worstPage = Math.max(0, ...web.switches.map((s) => s.gap));
 const worstWeb = Math.max(0, ...gameWeb.map((s) => s.stall_ms || 0));
 const worstDesk = Math.max(0, ...gameDesk.map((s) => s.stall_ms || 0));
+console.log(`  longest frame gap in the page anywhere after the start: ${ms(web.worstFrame)}; gaps over two frames: ${web.longFrames} of ${web.frames}`);
 if (web.stats) console.log(`  pictures waited for: web ${web.stats.pictures_waited_for}` + (desk ? `, desktop ${desk.stats.pictures_waited_for}` : ''));
 console.log(`  worst: page ${ms(worstPage)}, game (web) ${ms(worstWeb)}, game (desktop) ${desk ? ms(worstDesk) : 'n/a'}; budget ${BUDGET_STALL_MS} ms: ${worstPage <= BUDGET_STALL_MS ? 'within' : 'OVER'}`);

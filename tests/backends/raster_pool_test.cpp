@@ -132,5 +132,21 @@ TEST_F(RasterPoolTest, WithoutWorkersTheCallerMakesEachPictureABoundedNumberAtAT
     EXPECT_TRUE(threaded.wait(next.path, 40, 20).ok);
 }
 
+// With a time budget the caller makes one job at least, and stops once the budget is spent.
+TEST_F(RasterPoolTest, WithoutWorkersATimeBudgetStopsTheCallerAfterOneJobAtLeast) {
+    RasterPool pool(0, nullptr);
+    PictureInfo next = inspectPicture(Assets::get().picturePath("ui", "next").string(), nullptr);
+    ASSERT_TRUE(next.ok);
+    for (int w : {40, 50, 60, 70}) pool.rasterise(next, w, w / 2, false, false);
+    EXPECT_EQ(pool.runHere(10, 0), 1);  // nothing left of the budget: the first job all the same
+    EXPECT_EQ(pool.runHere(1, 1e6), 1);  // the count still bounds it
+    EXPECT_EQ(pool.runHere(10, 1e6), 2);
+    EXPECT_EQ(pool.queued(), 0u);
+    std::vector<RasterPool::Result> out;
+    pool.take(out);
+    ASSERT_EQ(out.size(), 4u);
+    for (auto& r : out) EXPECT_TRUE(r.ok) << r.error;
+}
+
 }  // namespace
 }  // namespace sprinkle

@@ -77,6 +77,27 @@ TEST(RenderTest, WithoutWorkersAFrameMakesAFewPicturesAndTheSceneEndsUpTheSame) 
     EXPECT_TRUE(threaded == alone);
 }
 
+// Without workers a scene announced ahead is made between frames (its forecast
+// in pieces, then its pictures), so its first frame makes nothing on the spot.
+TEST(RenderTest, WithoutWorkersAScenePreparedAheadIsReadyForItsFirstFrame) {
+    setLogQuiet(true);
+    std::string file = Assets::get().scenePath("mainmenu").string();
+    Platform platform;
+    World world{platform};
+    ASSERT_TRUE(loadSceneFile(world, file).ok);
+    world.step(1.f / 60);
+    DrawList scene, nothing;
+    buildDrawList(world, scene);
+    OffscreenFrames out(0);
+    out.prepareScenes({file});
+    for (int i = 0; i < 500 && out.jobsWaiting() > 0; ++i) out.draw(nothing);
+    ASSERT_EQ(out.jobsWaiting(), 0u);
+    EXPECT_GT(out.picturesMade(), 8);
+    out.sceneStarted(file);
+    long before = out.madeOnTheSpot();
+    out.draw(scene);
+    EXPECT_EQ(out.madeOnTheSpot(), before);
+}
 
 // The cover over a new scene: none for the run's first scene, dark at a switch
 // (a scene loaded again too), lighter each frame, gone after its quarter second.

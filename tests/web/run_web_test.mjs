@@ -227,6 +227,42 @@ async function main() {
       return `selection at frame ${to.frame}; audio ${before.state} before the first tap, ${later.state} after`;
     });
 
+    // Through the parental gate (its question is in the trace) to the corner's full-screen button.
+    await check('the grown-ups corner goes full screen and back', async () => {
+      const game = await open(`no-ads&${trace}`);
+      const warnings = [];
+      game.page.on('console', (m) => { if (m.text().includes('[sprinkle]')) warnings.push(m.text()); });
+      await game.waitFor(scene('mainmenu'), 60, 'main menu');
+      await sleep(1000);  // the notice comes in
+      const at = async (x, y) => { const p = await game.pixelOf(x, y); await game.page.mouse.click(p.x, p.y); };
+      const pressOn = (name) => (e) => e.type === 'press' && e.name === name;
+      await tapUntil(game, () => at(0, -1.95), pressOn('noticeOk'), 'press on the notice');
+      await sleep(500);  // the notice goes
+      const gate = await tapUntil(game, () => at(8.2, 3.45), (e) => e.type === 'gate' && e.action === 'open',
+        'the parental gate');
+      await sleep(500);  // the gate comes in
+      for (const digit of gate.answer) {
+        const i = digit - 1;
+        await tapUntil(game, () => at(1.3 + 1.2 * (i % 3), 0.75 - 1.2 * Math.floor(i / 3)), pressOn(`gateKey${digit}`),
+          `press on key ${digit}`, 1);
+      }
+      await game.waitFor((e) => e.type === 'gate' && e.action === 'passed', 5, 'the gate passed');
+      await sleep(500);  // the corner comes in
+      const full = () => game.page.evaluate(() => (document.fullscreenElement ? document.fullscreenElement.tagName : null));
+      const whenFull = async (want) => {
+        for (let i = 0; i < 20 && (await full() !== null) !== want; ++i) await sleep(100);
+        return full();
+      };
+      await tapUntil(game, () => at(-1.5, -2.7), pressOn('fullscreenBtn'), 'press on full screen', 3);
+      const on = await whenFull(true);
+      if (on !== 'HTML') throw new Error(`no full screen after the press: ${on}` + (warnings.length ? ` (${warnings.join('; ')})` : ''));
+      await tapUntil(game, () => at(-1.5, -2.7), pressOn('fullscreenBtn'), 'the second press on full screen', 3);
+      const off = await whenFull(false);
+      if (off !== null) throw new Error(`still full screen after the second press: ${off}`);
+      noFaults(game);
+      return `the page full screen (${on}) after the press, and back after the next`;
+    });
+
     await check('a touch drag moves an item', async () => {
       const game = await open(`scene=3&no-ads&${trace}`);
       const cdp = await game.page.createCDPSession();

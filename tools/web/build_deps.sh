@@ -150,6 +150,12 @@ build SDL2_image libsdl2-image \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_PNG=ON \
     -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF
 
+# SDL_image's SVG rasteriser (nanosvg) as headers too: the game makes a large
+# picture a band of rows at a time with it, so that no frame holds all of it.
+img_src=$(fetch libsdl2-image "$(src_version libsdl2-image)") || exit 1
+mkdir -p "$prefix/include/nanosvg"
+install -m 644 "$img_src/nanosvg.h" "$img_src/nanosvgrast.h" "$prefix/include/nanosvg/"
+
 build SDL2_mixer libsdl2-mixer \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \

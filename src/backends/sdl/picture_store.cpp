@@ -12,7 +12,9 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unordered_set>
+#include <utility>
 
 #include "data/assets.h"
 #include "data/log.h"
@@ -99,6 +101,9 @@ PictureStore::~PictureStore() {
 void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
+    frameStart_ = SDL_GetPerformanceCounter();
+    if (!std::exchange(pumpedSinceDraw_, false)) inlineSpentMs_ = 0;
+    drawing_ = true;
     wanting_ = false;
     settling_.startFrame(frame);
 }
@@ -459,7 +464,17 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
         int side = exactSide(firstSight(want, natural));
         // Without workers a frame makes a few pictures itself and leaves the rest
         // for the frames after it, rather than stop until a whole scene is made.
-        bool inlineFull = pool_ && pool_->workers() == 0 && madeHere_ >= kMadeHerePerFrame;
+        bool inlineFull = false;
+        if (pool_ && pool_->workers() == 0) {
+            int w, h;
+            pixelSize(p, sideFor(std::max(want, natural)), w, h);
+            double spent = double(SDL_GetPerformanceCounter() - frameStart_) * 1000 / double(SDL_GetPerformanceFrequency());
+            bool large = long(w) * h >= RasterPool::kBandFrom;
+            // The run's first frame has nothing to show meanwhile: its first few, large or not.
+            inlineFull = madeHere_ >= kMadeHerePerFrame || (frame_ > 1 && (large || (madeHere_ > 0 && spent >= kInlineMs)));
+            int pw, ph;  // one on its way already goes first: this frame wants it
+            if (inlineFull && pool_->pending(p.path, need, INT_MAX, pw, ph)) pool_->rasterise(p.info, pw, ph, solo, true);
+        }
         if ((!mayWait || inlineFull) && pool_ && !patient_) {
             ask(p, side, need, INT_MAX, solo);
             Raster later;
@@ -582,6 +597,10 @@ void PictureStore::prepareScenes(const std::vector<std::string>& sceneFiles, int
             continue;
         }
         asked_.push_back(file);
+        if (pool_->workers() == 0) {
+            forecastInPieces(file, ppu);
+            continue;
+        }
         RasterPool* pool = pool_;
         const RasterDiskCache* disk = disk_;
         pool_->run([this, pool, disk, file, ppu] {
@@ -591,7 +610,42 @@ void PictureStore::prepareScenes(const std::vector<std::string>& sceneFiles, int
     }
 }
 
+// Without workers a forecast is made between frames like any job, so in pieces:
+// the scene file, then its pictures a few at a time (the same picture in one piece).
+void PictureStore::forecastInPieces(const std::string& file, float ppu) {
+    RasterPool* pool = pool_;
+    const RasterDiskCache* disk = disk_;
+    pool_->run([this, pool, disk, file, ppu] {
+        auto uses = std::make_shared<std::vector<PictureUse>>(scenePicturesOfFile(Assets::get().root(), file));
+        std::stable_sort(uses->begin(), uses->end(), [](const PictureUse& a, const PictureUse& b) {
+            return std::tie(a.collection, a.picture) < std::tie(b.collection, b.picture);
+        });
+        auto whole = std::make_shared<Forecast>();
+        whole->scene = file;
+        whole->ppu = ppu;
+        constexpr std::size_t kPerPiece = 4;
+        if (uses->empty()) pool->post([this, whole] { adoptForecast(whole); });
+        for (std::size_t from = 0; from < uses->size(); from += kPerPiece) {
+            pool->run([this, pool, disk, file, ppu, uses, whole, from] {
+                auto again = [&](std::size_t i) {
+                    return i > 0 && i < uses->size() && (*uses)[i].collection == (*uses)[i - 1].collection &&
+                           (*uses)[i].picture == (*uses)[i - 1].picture;
+                };
+                std::size_t begin = from, to = std::min(uses->size(), from + kPerPiece);
+                while (again(begin)) ++begin;  // the piece before took these
+                while (again(to)) ++to;
+                if (begin >= to) return;
+                std::vector<PictureUse> some(uses->begin() + long(begin), uses->begin() + long(to));
+                auto part = forecast(file, some, ppu, disk);
+                whole->items.insert(whole->items.end(), part->items.begin(), part->items.end());
+                if (to >= uses->size()) pool->post([this, whole] { adoptForecast(whole); });
+            });
+        }
+    });
+}
+
 void PictureStore::sceneStarted(const std::string& sceneFile, long frame) {
+    switched_ = true;
     scene_ = sceneFile;
     sceneFrame_ = frame;
     if (!pool_) return;
@@ -631,7 +685,18 @@ void PictureStore::sceneStarted(const std::string& sceneFile, long frame) {
 
 bool PictureStore::pump(double budgetMs, long& settledFrom) {
     if (!pool_) return false;
-    pool_->runHere(kInlineJobsPerPump);  // no workers: a few pictures between frames
+    // No workers: pictures and forecasts between frames, a few milliseconds a frame.
+    bool inDraw = std::exchange(drawing_, false);
+    if (pool_->workers() == 0) {
+        if (!inDraw) inlineSpentMs_ = 0, pumpedSinceDraw_ = true;
+        if (switched_) {
+            switched_ = !inDraw;  // the frame that loaded a scene has had its time
+        } else if (inlineSpentMs_ < kInlineMs) {
+            Uint64 t0 = SDL_GetPerformanceCounter();
+            pool_->runHere(kInlineJobsPerPump, kInlineMs - inlineSpentMs_);
+            inlineSpentMs_ += double(SDL_GetPerformanceCounter() - t0) * 1000 / double(SDL_GetPerformanceFrequency());
+        }
+    }
     pool_->runPosted();
     pool_->take(ready_);
     Uint64 start = SDL_GetPerformanceCounter();

@@ -160,10 +160,19 @@ private:
     mutable int openPage_ = -1;
     SDL_Texture* placeholder_ = nullptr;
     mutable SDL_Texture* white_ = nullptr;   // flat pictures: white times their colour
-    // A pool without workers: pictures a frame made itself (a few at most), and
-    // the jobs each pump runs between frames.
+    // A pool without workers: a frame makes a few pictures it needs itself (the
+    // first always, more while it is under kInlineMs), and a large one comes a
+    // band at a time after the run's first frame; between frames each pump runs a
+    // few jobs, all pumps of a frame within kInlineMs together (the frame's window
+    // opens at its first pump, or its draw when none came before), and none in the
+    // frame that loaded a scene.
     mutable int madeHere_ = 0;
+    Uint64 frameStart_ = 0;
+    double inlineSpentMs_ = 0;
+    bool drawing_ = false, pumpedSinceDraw_ = false, switched_ = false;
     static constexpr int kMadeHerePerFrame = 3, kInlineJobsPerPump = 2;
+    static constexpr double kInlineMs = 6;
+    void forecastInPieces(const std::string& sceneFile, float ppu);
 };
 
 // The output pixels a picture item covers, and the size its raster must serve.

@@ -6,6 +6,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -18,6 +20,23 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
+// In the browser build, which has SDL_image's rasteriser (nanosvg, from the
+// same source package) at hand, a large picture made on the game's thread is
+// parsed once and then rasterised a band of rows at a time, so that no frame
+// holds all of it.
+#if defined(__EMSCRIPTEN__) && defined(__has_include)
+#if __has_include(<nanosvg/nanosvgrast.h>)
+#define SPRINKLE_SVG_BANDS 1
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Weverything"
+#define NSVG_EXPORT static
+#define NANOSVG_IMPLEMENTATION
+#include <nanosvg/nanosvg.h>
+#define NANOSVGRAST_IMPLEMENTATION
+#include <nanosvg/nanosvgrast.h>
+#pragma clang diagnostic pop
+#endif
 #endif
 
 namespace sprinkle {
@@ -184,6 +203,57 @@ int rasterWorkers(int cores) {
 #endif
 }
 
+#ifdef SPRINKLE_SVG_BANDS
+struct RasterPool::Banding {
+    std::shared_ptr<Job> job;
+    std::string text;  // nsvgParse writes into what it reads
+    NSVGimage* image = nullptr;
+    NSVGrasterizer* rast = nullptr;
+    float scale = 1;
+    int row = 0;
+    double msPerRow = 0;
+    Result out;
+    std::vector<unsigned char> scratch;
+    std::vector<NSVGshape*> shapes;  // in the picture's order; a band links only those it touches
+    ~Banding() {
+        if (rast) nsvgDeleteRasterizer(rast);
+        if (image) {
+            relink();
+            nsvgDelete(image);
+        }
+    }
+    void relink() {
+        for (std::size_t i = 0; i < shapes.size(); ++i) shapes[i]->next = i + 1 < shapes.size() ? shapes[i + 1] : nullptr;
+        image->shapes = shapes.empty() ? nullptr : shapes[0];
+    }
+    // Only the shapes that reach rows `top` to `bottom` (their stroke and a pixel around included).
+    void linkRows(int top, int bottom) {
+        float y0 = (top - 2) / scale, y1 = (bottom + 2) / scale;
+        NSVGshape* head = nullptr;
+        NSVGshape** tail = &head;
+        for (NSVGshape* s : shapes) {
+            float m = s->stroke.type != NSVG_PAINT_NONE ? s->strokeWidth * std::max(1.f, s->miterLimit) : 0;
+            if (s->bounds[3] + m < y0 || s->bounds[1] - m > y1) continue;
+            *tail = s;
+            tail = &s->next;
+        }
+        *tail = nullptr;
+        image->shapes = head;
+    }
+};
+#else
+struct RasterPool::Banding {
+    std::shared_ptr<Job> job;
+    Result out;
+};
+#endif
+
+namespace {
+double msSince(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
+
 RasterPool::RasterPool(int threads, RasterDiskCache* disk) : disk_(disk) {
     for (int i = 0; i < threads; ++i) threads_.emplace_back([this] {
         yieldToTheFrame();
@@ -289,7 +359,13 @@ RasterPool::Result RasterPool::wait(const std::string& path, int w, int h) {
             r.error = "not asked for";
             return r;
         }
-        // No workers: the job waited for is at the front (see above), made here.
+        // No workers: the job waited for is made here, at once (a banded one: its
+        // other bands), or it is at the front (see above).
+        if (threads_.empty() && band_ && band_->job->path == path && band_->job->w == w && band_->job->h == h) {
+            while (!stepBand(lock, 1e9)) {
+            }
+            continue;
+        }
         if (threads_.empty() && !queue_.empty()) {
             runFront(lock);
             continue;
@@ -364,11 +440,102 @@ RasterPool::Result RasterPool::runJob(const Job& job, bool onDiskOnly) {
     return r;
 }
 
-int RasterPool::runHere(int maxJobs) {
+bool RasterPool::startBand(const std::shared_ptr<Job>& job) {
+#ifdef SPRINKLE_SVG_BANDS
+    // The disk cache's own path reads what it has; a job that only fills it is not worth bands.
+    if (disk_ || job->task || job->onDiskOnly || !job->svg || long(job->w) * job->h < kBandFrom) return false;
+    band_ = std::make_unique<Banding>();
+    band_->job = job;
+    band_->out.path = job->path;
+    band_->out.w = job->w;
+    band_->out.h = job->h;
+    return true;
+#else
+    (void)job;
+    return false;
+#endif
+}
+
+bool RasterPool::stepBand(std::unique_lock<std::mutex>& lock, double ms) {
+    Banding& b = *band_;
+    lock.unlock();
+    bool done = false;
+#ifdef SPRINKLE_SVG_BANDS
+    const Job& job = *b.job;
+    if (!b.image) {
+        // As IMG_LoadSizedSVG_RW does it: the same units, the same scale, the same size.
+        b.text = *job.svg;
+        b.image = nsvgParse(b.text.data(), "px", 96.0f);
+        b.rast = b.image ? nsvgCreateRasterizer() : nullptr;
+        if (!b.rast || b.image->width <= 0 || b.image->height <= 0) {
+            b.out = runJob(job, false);  // SDL_image has the last word on what it cannot read
+            done = true;
+        } else {
+            for (NSVGshape* s = b.image->shapes; s; s = s->next) b.shapes.push_back(s);
+            b.scale = std::min(float(job.w) / b.image->width, float(job.h) / b.image->height);
+            b.out.pixels.allocate(int(std::ceil(b.image->width * b.scale)), int(std::ceil(b.image->height * b.scale)));
+        }
+    } else {
+        // Rows for about `ms`, going by the rows before; two rows more on each side,
+        // since the rasteriser's edge fix looks at the rows next to each pixel.
+        RasterPixels& px = b.out.pixels;
+        double want = b.msPerRow > 0 ? ms / b.msPerRow : 32;
+        int rows = std::min(std::max(want < px.h ? int(want) : px.h, 16), px.h - b.row);
+        int top = std::max(0, b.row - 2), bottom = std::min(px.h, b.row + rows + 2);
+        std::size_t stride = std::size_t(px.w) * 4;
+        b.scratch.resize(stride * std::size_t(bottom - top));
+        auto t0 = std::chrono::steady_clock::now();
+        b.linkRows(top, bottom);
+        nsvgRasterize(b.rast, b.image, 0, float(-top), b.scale, b.scratch.data(), px.w, bottom - top, int(stride));
+        b.relink();
+        std::memcpy(px.bytes.get() + stride * std::size_t(b.row), b.scratch.data() + stride * std::size_t(b.row - top),
+                    stride * std::size_t(rows));
+        double took = msSince(t0) / rows;
+        b.msPerRow = b.msPerRow > 0 ? (b.msPerRow + took) / 2 : took;
+        b.row += rows;
+        if (b.row >= px.h) {
+            b.out.ok = true;
+            done = true;
+        }
+    }
+#else
+    (void)ms;
+    b.out = runJob(*b.job, false);
+    done = true;
+#endif
+    lock.lock();
+    if (!done) return false;
+    std::shared_ptr<Job> made = b.job;
+    Result r = std::move(b.out);
+    band_.reset();
+    std::erase(running_, made);
+    r.solo = made->solo;
+    r.shared = made->shared;
+    finished_.push_back(std::move(r));
+    done_.notify_all();
+    return true;
+}
+
+int RasterPool::runHere(int maxJobs, double budgetMs) {
     if (!threads_.empty()) return 0;
+    auto start = std::chrono::steady_clock::now();
     std::unique_lock lock(m_);
-    int n = 0;
-    while (n < maxJobs && !queue_.empty()) {
+    int n = 0, steps = 0;
+    while (n < maxJobs) {
+        double left = budgetMs - msSince(start);
+        if (budgetMs >= 0 && steps > 0 && left <= 0) break;
+        ++steps;
+        if (band_) {
+            n += stepBand(lock, budgetMs >= 0 ? std::max(left, 1.0) : 1e9);
+            continue;
+        }
+        if (queue_.empty()) break;
+        // Only a caller with a time budget gets bands: one without waits for whole pictures.
+        if (budgetMs >= 0 && startBand(queue_.front())) {
+            running_.push_back(queue_.front());
+            queue_.pop_front();
+            continue;
+        }
         runFront(lock);
         ++n;
     }

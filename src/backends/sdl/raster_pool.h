@@ -91,8 +91,13 @@ public:
 
     std::size_t queued() const;
     // Zero workers: runs up to `maxJobs` waiting jobs (rasters or tasks) on the
-    // calling thread, the most urgent first, and says how many. With workers: none.
-    int runHere(int maxJobs);
+    // calling thread, the most urgent first, and says how many finished. With a
+    // `budgetMs`, it also stops once that much time is spent (after one step at
+    // least), and where it can a large raster is made a band of rows per step,
+    // going on where the last call stopped. With workers: none.
+    int runHere(int maxJobs, double budgetMs = -1);
+    // Rasters of at least this many pixels are the ones made in bands.
+    static constexpr long kBandFrom = 256L * 256;
 
 private:
     struct Job {
@@ -105,6 +110,9 @@ private:
         std::function<void()> task;  // instead of a raster
     };
     void work();
+    struct Banding;
+    bool startBand(const std::shared_ptr<Job>& job);
+    bool stepBand(std::unique_lock<std::mutex>& lock, double ms);  // true: the banded raster is finished
     void runFront(std::unique_lock<std::mutex>& lock);  // the job at the front, with `lock` held on entry and exit
     Result runJob(const Job& job, bool onDiskOnly);
 
@@ -117,6 +125,7 @@ private:
     std::vector<std::function<void()>> posted_;
     bool stop_ = false;
     std::vector<std::thread> threads_;
+    std::unique_ptr<Banding> band_;  // zero workers: the large raster made a band at a time
 };
 
 }  // namespace sprinkle
