@@ -204,6 +204,48 @@ TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     EXPECT_EQ(AdSdk::current(), nullptr) << "an SDK gone is not the run's any more";
 }
 
+// The banner sits at the top of the window: in the scenery above the view when
+// the window is tall enough for it there, else over the view's top edge.
+TEST_F(SimSdk, TheBannerTakesTheRoomAboveTheViewWhenThereIsEnough) {
+    SimulatedAdSdk sdk(adHostFor(world));
+    sdk.initialize([] {});
+    auto banner = sdk.createBanner("b", AdSize::SmartBanner, AdPosition::Top);
+    banner->load({});
+    pumpFor(sdk, 1.2f);
+    ASSERT_TRUE(sdk.screen().banner);
+    struct Case {
+        Vec2 output;
+        float top;
+    };
+    const Case cases[] = {
+        {{0, 0}, 5},            // no window: the view's own shape
+        {{1280, 720}, 5},       // 16:9
+        {{1900, 720}, 5},       // wide: bars beside the view, none above
+        {{1280, 800}, 5},       // 16:10: 0.56 above the view, less than the banner
+        {{1024, 768}, 20.f / 3},  // 4:3
+        {{800, 900}, 10},
+    };
+    const float h = SimulatedAdSdk::kBannerHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.output.x)) + "x" + std::to_string(int(c.output.y)));
+        DrawList list;
+        list.output = c.output;
+        sdk.appendOverlay(list);
+        ASSERT_FALSE(list.items.empty());
+        float high = -1e9f, low = 1e9f;
+        for (const DrawItem& d : list.items) {
+            // A rectangle hangs from its top-left corner; the rest are centred.
+            float half = d.kind == DrawItem::Kind::Text ? d.letterHeight / 2 : d.size.y / 2;
+            float top = d.kind == DrawItem::Kind::Rect ? d.centre.y : d.centre.y + half;
+            float bottom = d.kind == DrawItem::Kind::Rect ? d.centre.y - d.size.y : d.centre.y - half;
+            high = std::max(high, top);
+            low = std::min(low, bottom);
+        }
+        EXPECT_NEAR(high, c.top, 0.01f);
+        EXPECT_GE(low, c.top - h - 0.01f);  // all of it in its strip
+    }
+}
+
 // A card shown as a scene begins lets the scene's fade be seen first: nothing
 // for a quarter second, then it fades in; only the drawing waits.
 TEST_F(SimSdk, AFullScreenCardWaitsForTheSceneThenFadesIn) {

@@ -21,6 +21,11 @@ public:
     }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
     void render(const DrawList& list) override { window_.render(list); }
+    Vec2 outputSize() const override {
+        int w = 0, h = 0;
+        if (window_.hasRenderer()) SDL_GetRendererOutputSize(window_.renderer().sdl(), &w, &h);
+        return {float(w), float(h)};
+    }
     bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
