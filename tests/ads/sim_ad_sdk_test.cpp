@@ -107,6 +107,20 @@ TEST_F(SimSdk, AFullScreenAdHoldsTheGameUntilItsCloseButtonIsPressed) {
     EXPECT_TRUE(sdk.fullScreenShowing());
     EXPECT_EQ(heard, (std::vector<std::string>{"full loaded", "full opening"}));
 
+    // The close button takes a press only once the card has faded in.
+    auto tapClose = [&] {
+        EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, closeCentre()}));
+        if (sdk.fullScreenShowing()) {
+            EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Up, closeCentre()}));
+        }
+    };
+    for (float wait : {0.f, SimulatedAdSdk::kWaitForScene, SimulatedAdSdk::kFadeIn - 0.05f}) {
+        pumpFor(sdk, wait);
+        tapClose();
+        EXPECT_TRUE(sdk.fullScreenShowing()) << "at " << sdk.shownFor() << " s";
+    }
+    pumpFor(sdk, 0.05f);
+    ASSERT_TRUE(sdk.closeLive());
     EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, closeCentre()}));
     EXPECT_FALSE(sdk.fullScreenShowing());
     EXPECT_FALSE(world.paused);
@@ -358,7 +372,8 @@ const char* kOpenFullScreen =
     "0.5 down -1.9 -1.5\n0.6 up -1.9 -1.5\n1.0 down -3.4 0.65\n1.1 up -3.4 0.65\n3.0 down -1.7 -0.85\n3.1 up -1.7 -0.85\n";
 
 TEST_F(AdsRun, TheReplayedPlayerClosesTheAdAndTheRunStillEnds) {
-    std::string replay = write("r.replay", std::string(kOpenFullScreen) + "3.2 down 5.75 3.3\n3.3 up 5.75 3.3\n");
+    // The close button takes presses once the card has faded in, half a second after it opened.
+    std::string replay = write("r.replay", std::string(kOpenFullScreen) + "3.7 down 5.75 3.3\n3.8 up 5.75 3.3\n");
     ASSERT_EQ(run("--replay " + replay + " --seconds 6"), 0) << std::ifstream(dir / "err.txt").rdbuf();
     auto calls = adCalls();
     EXPECT_TRUE(has(calls, "sdk.pauseGame"));

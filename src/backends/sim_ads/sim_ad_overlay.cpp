@@ -84,9 +84,9 @@ void banner(DrawList& out) {
 
 // A card shown as a scene begins waits for the scene's own fade first, so it
 // does not pop over a scene the child has not seen yet; then it fades in over a
-// quarter second, as the real ones slide in. Drawn only: the advert's timing
-// and its close button are the SDK's.
-constexpr float kWaitForScene = 0.25f, kFadeIn = 0.25f;
+// quarter second, as the real ones slide in. The advert's timing is the SDK's;
+// its close button takes presses once the card is in.
+constexpr float kWaitForScene = SimulatedAdSdk::kWaitForScene, kFadeIn = SimulatedAdSdk::kFadeIn;
 
 void fullScreen(DrawList& out, const SimulatedAdSdk::Screen& s, float rewardSeconds) {
     if (s.shownFor < kWaitForScene) return;
