@@ -449,8 +449,10 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
                 if (d.backdrop && (view_.x >= 1 || view_.y >= 1)) {
                     // Into the bars: the whole background (it is made larger than the
                     // view), then copies mirrored about its edges, which meet it seamlessly.
+                    // A frame drawn again in part keeps to that part here too:
+                    // elsewhere the last frame's pixels stay.
                     flush();
-                    SDL_RenderSetClipRect(r_, nullptr);
+                    SDL_RenderSetClipRect(r_, only ? &area : nullptr);
                     drawPictureItem(d);
                     DrawItem m = d;
                     m.slot = nullptr;
@@ -462,7 +464,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
                         drawPictureItem(m);
                     }
                     flush();
-                    SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+                    SDL_RenderSetClipRect(r_, clipped ? &clip : only ? &area : nullptr);
                 } else {
                     drawPictureItem(d);
                 }

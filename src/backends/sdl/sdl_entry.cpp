@@ -87,6 +87,19 @@ void OffscreenFrames::draw(const DrawList& list) {
     parts_->r2d->draw(list);
     SDL_RenderFlush(parts_->sdl);
 }
+float OffscreenFrames::drawChanged(const DrawList& before, const DrawList& now) {
+    if (!parts_->r2d) return 0;
+    SDL_Rect area{};
+    float share = 1;
+    if (parts_->r2d->changedArea(before, now, area)) {
+        share = float(area.w) * float(area.h) / float(parts_->surface->w * parts_->surface->h);
+        if (area.w > 0) parts_->r2d->draw(now, &area);
+    } else {
+        parts_->r2d->draw(now);
+    }
+    SDL_RenderFlush(parts_->sdl);
+    return share;
+}
 std::vector<std::uint32_t> OffscreenFrames::pixels() const {
     std::vector<std::uint32_t> out;
     SDL_Surface* s = parts_->surface;
