@@ -204,9 +204,11 @@ def yard_bg():
     """1920 x 1080, placed at (0, 0): the bakery's yard. Ground line at world
     y -2.8 (px 820); the roller track ends at world x -2.05 (px 755)."""
     b = [rect(0, 0, 1920, 1080, "url(#yard_sky)", sw=0)]
-    b.append(circle(1700, 120, 64, C["lemon"]))
-    b.append(gloss(1680, 98, 22, 12, 0.5, rot=-30))
-    b += [cloud(300, 40, 0.7), cloud(1050, 90, 0.55, 0.9), cloud(1400, 30, 0.45, 0.85)]
+    # The sun stands far enough from the edge that its mirror in a wide window's
+    # bar (about the picture's edge, x 9.6) stays out of sight: no second sun.
+    b.append(circle(1450, 120, 64, C["lemon"]))
+    b.append(gloss(1430, 98, 22, 12, 0.5, rot=-30))
+    b += [cloud(300, 40, 0.7), cloud(1000, 90, 0.55, 0.9), cloud(1700, 30, 0.45, 0.85)]
     # Hills far away.
     b.append(path("M-10 640 Q300 540 700 700 Q900 520 1120 640 Q1320 500 1560 630 Q1760 540 1920 600 L1920 820 L-10 820 Z", "#A6E3B5", sw=5))
     b.append(path("M-10 780 Q500 640 1000 760 Q1240 620 1500 720 Q1700 640 1920 700 L1920 820 L-10 820 Z", "#8FDAA0", sw=5))
