@@ -39,16 +39,23 @@ long differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint3
 
 TEST(PartialRedraw, AChangedPartDrawnAgainLooksLikeTheWholeFrame) {
     setLogQuiet(true);
-    struct Shape {
+    struct Case {
         int w, h;
+        Vec2 from;  // of the item that moves 0.6 right
     };
-    for (Shape shape : {Shape{1280, 720}, Shape{1900, 720}, Shape{800, 900}}) {
-        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+    // In view; and off the view, in the bars (something waiting to come in).
+    for (Case c : {Case{1280, 720, {5, -2}}, Case{1900, 720, {5, -2}}, Case{800, 900, {5, -2}},
+                   Case{1900, 720, {-11, 0}}, Case{800, 900, {0, 7}}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " at " + std::to_string(c.from.x) + ", " +
+                     std::to_string(c.from.y));
+        struct {
+            int w, h;
+        } shape{c.w, c.h};
         DrawList before;
         before.items.push_back(picture("menu", "selection_bg", {0, 0}, {19.2f, 10.8f}));
         before.items.back().backdrop = true;
         before.items.push_back(picture("ui", "next", {-6, 2}, {1.7f, 1.7f}));  // stays
-        before.items.push_back(picture("ui", "next", {5, -2}, {1.7f, 1.7f}));  // moves
+        before.items.push_back(picture("ui", "next", c.from, {1.7f, 1.7f}));   // moves
         DrawList now = before;
         now.items[2].centre.x += 0.6f;
 

@@ -430,7 +430,10 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     SDL_RenderFillRectF(r_, &view_);
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
-    if (only) SDL_IntersectRect(&clip, &area, &clip);
+    // A change that lies wholly in the bars leaves nothing of the view to draw
+    // again, and SDL takes an empty clip for no clip at all: what keeps to the
+    // view is left out then, or it would be drawn into the bars.
+    bool viewUntouched = only && !SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
     // A look ahead: pictures this frame shows that have no raster at all are all
@@ -439,6 +442,8 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     store_.lookAhead(list);
     bool clipped = true;
     for (const DrawItem& d : list.items) {
+        bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && (view_.x >= 1 || view_.y >= 1);
+        if (viewUntouched && d.clipToView && !intoBars) continue;
         if (d.clipToView != clipped) {
             flush();
             clipped = d.clipToView;
@@ -446,7 +451,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
         }
         switch (d.kind) {
             case DrawItem::Kind::Picture:
-                if (d.backdrop && (view_.x >= 1 || view_.y >= 1)) {
+                if (intoBars) {
                     // Into the bars: the whole background (it is made larger than the
                     // view), then copies mirrored about its edges, which meet it seamlessly.
                     // A frame drawn again in part keeps to that part here too:
