@@ -393,6 +393,7 @@ void Session::stepFrame() {
 
 const DrawList& Session::drawList() {
     buildDrawList(game_->world(), drawList_, &fade_);
+    if (window_) drawList_.output = window_->outputSize();  // the banner's room beside the view
     if (adSdk_) adSdk_->appendOverlay(drawList_);
     if (keys_) keys_->appendHighlight(drawList_);
     return drawList_;

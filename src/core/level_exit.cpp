@@ -17,6 +17,8 @@ void LevelExit::update() {
     object().setPosition({c.x + kCorner.x, c.y + kCorner.y, 0});
     if (card) card->setPosition({c.x, c.y, 0});
     if (cardOpen()) {
+        // Again each frame: the window coming back into focus turns all sound on.
+        world().platform().pauseAudio(true);
         if (world().backWentUp()) ExitGoOn();
         return;
     }
@@ -26,9 +28,32 @@ void LevelExit::update() {
     if (held_ >= kHold) {
         holding_ = false;
         showFill(0);
-        if (card) card->setActive(true);
+        open();
     }
 }
+
+void LevelExit::open() {
+    if (!card) return;
+    card->setActive(true);
+    world().standStill(this);
+    world().platform().pauseAudio(true);
+    stilled_ = true;
+}
+
+void LevelExit::close() {
+    if (card) card->setActive(false);
+    goOnBehind();
+}
+
+void LevelExit::goOnBehind() {
+    if (!stilled_) return;
+    stilled_ = false;
+    world().standStill(nullptr);
+    world().platform().pauseAudio(false);
+}
+
+// However the level ends, the sound it held is let go.
+void LevelExit::onDestroy() { goOnBehind(); }
 
 void LevelExit::onPress(const Pointer&) {
     if (cardOpen()) return;
@@ -51,12 +76,10 @@ void LevelExit::showFill(float k) {
     s.setAlpha(k > 0 ? 1 : 0);
 }
 
-void LevelExit::ExitGoOn() {
-    if (card) card->setActive(false);
-}
+void LevelExit::ExitGoOn() { close(); }
 
 void LevelExit::ExitLeave() {
-    if (card) card->setActive(false);
+    close();
     world().requestScene(SceneList::kSelection);
 }
 

@@ -2,7 +2,8 @@
 // A grown-up's way out of a level: a small pause mark in the top left corner
 // that opens only on a press held for about two seconds (a ring fills while it
 // is held; a tap does nothing at all), showing a card with "Go on" and "Back to
-// the levels". Leaving writes nothing. The objects come from
+// the levels". While the card shows the level stands still, its sound too.
+// Leaving writes nothing. The objects come from
 // assets/scenes/shared/level.json; its buttons are grown-ups only.
 #include "engine/behaviour.h"
 #include "engine/world.h"
@@ -24,6 +25,7 @@ public:
     void update() override;
     void onPress(const Pointer& p) override;
     void onRelease(const Pointer& p) override;
+    void onDestroy() override;
     // A press here never gets the "not yet" answer: a child's tap goes unnoticed.
     bool answersPress() const override { return true; }
 
@@ -37,7 +39,11 @@ public:
 
 private:
     void showFill(float k);
+    void open();
+    void close();
+    void goOnBehind();  // the level runs again
     bool holding_ = false;
+    bool stilled_ = false;  // the level stands still for the card
     float held_ = 0;
 };
 

@@ -190,6 +190,7 @@ void World::awakeAll() {
 void World::componentRemoved(Component& c) {
     garbage_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        if (b == keeper_) keeper_ = nullptr;
         if (b->awoken_ && b->enabled && b->object().activeInHierarchy()) b->onDisable();
         b->onDestroy();
         timed_.forget(*b);
@@ -278,6 +279,10 @@ int World::drawOrderOf(const Object& o) {
 
 void World::step(float dt, const std::vector<InputEvent>& events) {
     if (paused) return;
+    if (keeper_) {
+        stepStill(events);
+        return;
+    }
     dt_ = dt;
     time_ += dt;
     ++frame_;
@@ -329,6 +334,18 @@ void World::step(float dt, const std::vector<InputEvent>& events) {
     flushDestroys();
 }
 
+void World::stepStill(const std::vector<InputEvent>& events) {
+    // The frame counts (a replay goes by frames), the clock does not.
+    dt_ = 0;
+    ++frame_;
+    Trace::get().setClock(time_, frame_);
+    pointer_.readInput(events);
+    pointer_.dispatch();
+    if (keeper_ && !keeper_->removed() && keeper_->enabled && keeper_->started_ && keeper_->owner_->activeInHierarchy())
+        keeper_->update();
+    flushDestroys();
+}
+
 void World::runParticles(float dt) {
     refreshLists();
     for (ParticleSystem* ps : particleSystems_)
@@ -340,6 +357,7 @@ void World::releaseObject(Object& o) {
         if (c->removed_) continue;
         c->removed_ = true;
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            if (b == keeper_) keeper_ = nullptr;
             if (b->awoken_ && b->enabled) b->onDisable();
             b->onDestroy();
             timed_.forget(*b);

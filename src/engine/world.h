@@ -87,6 +87,12 @@ public:
     float deltaTime() const { return dt_; }
     long frame() const { return frame_; }
     bool paused = false;  // focus lost: the frame does nothing
+    // A card over the scene (the grown-ups' pause): while a keeper is set the
+    // scene stands still. No game time passes; a frame reads input, sends the
+    // press, drag and release, and updates the keeper alone. Nothing else runs,
+    // so the scene goes on exactly where it was once the keeper lets go.
+    void standStill(Behaviour* keeper) { keeper_ = keeper; }
+    bool standingStill() const { return keeper_ != nullptr; }
 
     // One frame, in this order: input, starts, press/drag/release, updates,
     // due timed calls, routines, tweens, keyed tweens, particles, trigger enters,
@@ -145,6 +151,7 @@ public:
 
 private:
     void runParticles(float dt);
+    void stepStill(const std::vector<InputEvent>& events);
     void flushDestroys();
     void releaseObject(Object& o);
     template <class F> void forEachBehaviour(F&& f);
@@ -171,6 +178,7 @@ private:
     float dt_ = 0;
     long frame_ = 0;
     std::optional<int> sceneRequest_;
+    Behaviour* keeper_ = nullptr;
     // Components by kind, rebuilt when components come or go, so that a frame
     // walks only what it needs and allocates nothing.
     void refreshLists();

@@ -2,6 +2,7 @@
 // One frame as the window draws it: pictures, text and flat rectangles in draw
 // order, with plain numbers only. The engine fills it from the World; whatever
 // draws over the game (a test advertisement) appends to it.
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -83,6 +84,17 @@ struct DrawList {
     Color background{0, 0, 0, 1};
     std::vector<DrawItem> items;
     std::vector<DrawParticle> particles;
+    // The output the frame is shown on, in pixels, when the host knows it (only
+    // its shape counts); zero: the view's own shape. The host's to set: clear()
+    // keeps it.
+    Vec2 output{};
+
+    // Half the output's height in view units: more than halfHeight when the
+    // output is taller than the view, with scenery above and below it.
+    float outputHalfHeight() const {
+        if (output.x <= 0 || output.y <= 0) return halfHeight;
+        return std::max(halfHeight, halfHeight * (16.f / 9) * output.y / output.x);
+    }
 
     void clear() {
         items.clear();

@@ -23,6 +23,9 @@ public:
     // and focus are noted for the caller: quitRequested(), focused().
     virtual void poll(std::vector<InputEvent>& out) = 0;
     virtual void render(const DrawList& frame) = 0;
+    // The output's size in pixels as it is now (zero: none), for what is drawn
+    // beside the view.
+    virtual Vec2 outputSize() const { return {}; }
     virtual bool screenshot(const DrawList& frame, const std::string& png) = 0;
     virtual bool quitRequested() const = 0;
     // False while the window is in the background: the caller pauses the game and its sound.

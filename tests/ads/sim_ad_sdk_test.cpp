@@ -107,6 +107,20 @@ TEST_F(SimSdk, AFullScreenAdHoldsTheGameUntilItsCloseButtonIsPressed) {
     EXPECT_TRUE(sdk.fullScreenShowing());
     EXPECT_EQ(heard, (std::vector<std::string>{"full loaded", "full opening"}));
 
+    // The close button takes a press only once the card has faded in.
+    auto tapClose = [&] {
+        EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, closeCentre()}));
+        if (sdk.fullScreenShowing()) {
+            EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Up, closeCentre()}));
+        }
+    };
+    for (float wait : {0.f, SimulatedAdSdk::kWaitForScene, SimulatedAdSdk::kFadeIn - 0.05f}) {
+        pumpFor(sdk, wait);
+        tapClose();
+        EXPECT_TRUE(sdk.fullScreenShowing()) << "at " << sdk.shownFor() << " s";
+    }
+    pumpFor(sdk, 0.05f);
+    ASSERT_TRUE(sdk.closeLive());
     EXPECT_TRUE(sdk.pointer({InputEvent::Kind::Down, closeCentre()}));
     EXPECT_FALSE(sdk.fullScreenShowing());
     EXPECT_FALSE(world.paused);
@@ -202,6 +216,48 @@ TEST_F(SimSdk, ObjectsOutliveTheSdkQuietly) {
     ad->show();
     ad->destroy();
     EXPECT_EQ(AdSdk::current(), nullptr) << "an SDK gone is not the run's any more";
+}
+
+// The banner sits at the top of the window: in the scenery above the view when
+// the window is tall enough for it there, else over the view's top edge.
+TEST_F(SimSdk, TheBannerTakesTheRoomAboveTheViewWhenThereIsEnough) {
+    SimulatedAdSdk sdk(adHostFor(world));
+    sdk.initialize([] {});
+    auto banner = sdk.createBanner("b", AdSize::SmartBanner, AdPosition::Top);
+    banner->load({});
+    pumpFor(sdk, 1.2f);
+    ASSERT_TRUE(sdk.screen().banner);
+    struct Case {
+        Vec2 output;
+        float top;
+    };
+    const Case cases[] = {
+        {{0, 0}, 5},            // no window: the view's own shape
+        {{1280, 720}, 5},       // 16:9
+        {{1900, 720}, 5},       // wide: bars beside the view, none above
+        {{1280, 800}, 5},       // 16:10: 0.56 above the view, less than the banner
+        {{1024, 768}, 20.f / 3},  // 4:3
+        {{800, 900}, 10},
+    };
+    const float h = SimulatedAdSdk::kBannerHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.output.x)) + "x" + std::to_string(int(c.output.y)));
+        DrawList list;
+        list.output = c.output;
+        sdk.appendOverlay(list);
+        ASSERT_FALSE(list.items.empty());
+        float high = -1e9f, low = 1e9f;
+        for (const DrawItem& d : list.items) {
+            // A rectangle hangs from its top-left corner; the rest are centred.
+            float half = d.kind == DrawItem::Kind::Text ? d.letterHeight / 2 : d.size.y / 2;
+            float top = d.kind == DrawItem::Kind::Rect ? d.centre.y : d.centre.y + half;
+            float bottom = d.kind == DrawItem::Kind::Rect ? d.centre.y - d.size.y : d.centre.y - half;
+            high = std::max(high, top);
+            low = std::min(low, bottom);
+        }
+        EXPECT_NEAR(high, c.top, 0.01f);
+        EXPECT_GE(low, c.top - h - 0.01f);  // all of it in its strip
+    }
 }
 
 // A card shown as a scene begins lets the scene's fade be seen first: nothing
@@ -316,7 +372,8 @@ const char* kOpenFullScreen =
     "0.5 down -1.9 -1.5\n0.6 up -1.9 -1.5\n1.0 down -3.4 0.65\n1.1 up -3.4 0.65\n3.0 down -1.7 -0.85\n3.1 up -1.7 -0.85\n";
 
 TEST_F(AdsRun, TheReplayedPlayerClosesTheAdAndTheRunStillEnds) {
-    std::string replay = write("r.replay", std::string(kOpenFullScreen) + "3.2 down 5.75 3.3\n3.3 up 5.75 3.3\n");
+    // The close button takes presses once the card has faded in, half a second after it opened.
+    std::string replay = write("r.replay", std::string(kOpenFullScreen) + "3.7 down 5.75 3.3\n3.8 up 5.75 3.3\n");
     ASSERT_EQ(run("--replay " + replay + " --seconds 6"), 0) << std::ifstream(dir / "err.txt").rdbuf();
     auto calls = adCalls();
     EXPECT_TRUE(has(calls, "sdk.pauseGame"));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,7 @@ public:
         SPRINKLE_FIELDS(r, other, label, speed);
     }
     void start() override { events.push_back("start"); }
+    void update() override { ++updates; }
     void onPress(const Pointer& p) override { events.push_back("press"); }
     void onDrag(const Pointer& p) override { events.push_back("drag"); lastDrag = p.world; }
     void onRelease(const Pointer&) override { events.push_back("release"); }
@@ -43,7 +45,7 @@ public:
         world().keyed().moveTo(object(), {{"x", 3}, {"time", 1}, {"oncomplete", "Moved"}});
     }
     void Moved() { moved = world().frame(); }
-    long started = 0, grown = 0, moved = 0;
+    long started = 0, grown = 0, moved = 0, updates = 0;
     std::vector<std::string> events;
     Vec3 lastDrag{};
     int sum = 0;
@@ -419,6 +421,63 @@ TEST_F(WorldTest, TweensStartedInAFrameRunTheirWholeDuration) {
     EXPECT_EQ(p.grown - p.started, 21);  // 0.35 s at 60 frames a second
     EXPECT_EQ(p.moved - p.started, 60);
     EXPECT_FLOAT_EQ(o.localScale.x, 2);
+}
+
+// A card over the scene: while it is kept the scene stands still (its clock, its
+// calls and routines, both tweens, every other behaviour); the keeper alone
+// updates and takes presses. Let go, everything ends as late as it stood still.
+TEST_F(WorldTest, AStillSceneMovesOnlyItsKeeperAndGoesOnWhereItWas) {
+    Object& o = w.create("o");
+    auto& p = o.add<Probe>();
+    Object& card = box("card", {0, 0, 0}, 9);
+    auto& keeper = card.add<Probe>();
+    frame();
+    p.Grow();
+    int steps = 0;
+    w.startRoutine(p, [&](int) { return ++steps, 0.f; });
+    w.invoke(p, "Ping", 0.3f);
+    for (int i = 0; i < 6; ++i) frame();
+    double t = w.time();
+    Vec3 scale = o.localScale, pos = o.localPosition;
+    long updates = p.updates, kept = keeper.updates, frames = w.frame();
+    int stepped = steps;
+
+    const int still = 90;
+    w.standStill(&keeper);
+    frame({at(InputEvent::Kind::Down, 0, 0)});
+    for (int i = 2; i < still; ++i) frame();
+    frame({at(InputEvent::Kind::Up, 0, 0)});
+    EXPECT_EQ(w.time(), t);
+    EXPECT_EQ(w.frame(), frames + still);  // a replay goes by frames
+    EXPECT_EQ(o.localScale, scale);
+    EXPECT_EQ(o.localPosition, pos);
+    EXPECT_EQ(steps, stepped);
+    EXPECT_EQ(p.pings, 0);
+    EXPECT_EQ(p.updates, updates);
+    EXPECT_EQ(keeper.updates, kept + still);
+    EXPECT_EQ(std::count(keeper.events.begin(), keeper.events.end(), "press"), 1);
+    EXPECT_EQ(std::count(keeper.events.begin(), keeper.events.end(), "release"), 1);
+
+    w.standStill(nullptr);
+    for (int i = 0; i < 120 && !p.moved; ++i) frame();
+    EXPECT_EQ(p.pings, 1);
+    EXPECT_EQ(p.grown - p.started, 21 + still);
+    EXPECT_EQ(p.moved - p.started, 60 + still);
+    EXPECT_GT(steps, stepped);
+}
+
+// A keeper that goes lets the scene go on.
+TEST_F(WorldTest, AStillSceneGoesOnWhenItsKeeperGoes) {
+    Object& card = w.create("card");
+    auto& keeper = card.add<Probe>();
+    frame();
+    w.standStill(&keeper);
+    w.destroy(card);
+    frame();
+    EXPECT_FALSE(w.standingStill());
+    double t = w.time();
+    frame();
+    EXPECT_GT(w.time(), t);
 }
 
 // Timed calls and the registry by member: the table gives the name, a step left

@@ -115,8 +115,11 @@ TEST_F(Scene13Test, ABoxLetGoOutsideTheZoneGoesBackToThePickupSpot) {
     };
     for (const auto& path : misses) {
         h.down(o(box(1)).position());
-        // While a box is held the arrow points at (0, 0).
-        EXPECT_TRUE(near(o("Arrow").position(), Vec3{0, 0, 0}));
+        // While a box is held the arrow points down at the open rear door over
+        // the tail lift (the truck's side is a closed wall), inside the zone.
+        Vec3 tip = o("Arrow").position() - Vec3{0, 0.5f, 0};
+        EXPECT_TRUE(s13_Drag1::inLoadingZone(tip));
+        EXPECT_LT(tip.x, -0.6f);
         EXPECT_EQ(alpha("Arrow"), 1);
         EXPECT_EQ(alpha("Arrow1"), 0);
         EXPECT_EQ(o(box(1)).sprite().order, 100);

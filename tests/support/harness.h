@@ -25,6 +25,8 @@ public:
     std::vector<std::string> urls;
     int landscapeRequests = 0;
     int fullscreenToggles = 0;
+    bool audioPaused = false;
+    void pauseAudio(bool paused) override { audioPaused = paused; }
     void openUrl(const std::string& url) override { urls.push_back(url); }
     void requestLandscape() override { ++landscapeRequests; }
     void toggleFullscreen() override { ++fullscreenToggles; }

@@ -614,11 +614,14 @@ def s12_background():
             bx = wx - 150 + j * 110
             b.append(f'<rect x="{bx-46}" y="458" width="92" height="62" rx="12" fill="{c}" {stroke(4)}/>')
             b.append(f'<path d="M{bx} 478 C{bx-8} 468 {bx-20} 478 {bx} 494 C{bx+20} 478 {bx+8} 468 {bx} 478 Z" fill="#FFFDF7" {stroke(3)}/>')
-    # A tap-shaped sign in the middle.
-    b.append(f'<circle cx="960" cy="330" r="110" fill="#FFFDF7" {stroke(6)}/>')
-    b.append(f'<path d="M900 300 L1010 300 Q1024 300 1024 314 L1024 330 L940 330 L940 380 L900 380 Z" fill="#B8CCDA" {stroke(5)}/>')
-    b.append(f'<circle cx="962" cy="288" r="16" fill="#FF6FA5" {stroke(5)}/>')
-    b.append(f'<path d="M920 392 Q908 412 920 420 Q932 412 920 392 Z" fill="#FFB3D1" {stroke(4)}/>')
+    # A tap-shaped sign in the middle, high enough that the machine's dome
+    # passes well under it as the machine glides over a box (its top at 1.3).
+    b.append(f'<circle cx="960" cy="265" r="80" fill="#FFFDF7" {stroke(6)}/>')
+    b.append('<g transform="translate(960 265) scale(0.72) translate(-960 -340)">')
+    b.append(f'<path d="M900 300 L1010 300 Q1024 300 1024 314 L1024 330 L940 330 L940 380 L900 380 Z" fill="#B8CCDA" {stroke(6)}/>')
+    b.append(f'<circle cx="962" cy="288" r="16" fill="#FF6FA5" {stroke(6)}/>')
+    b.append(f'<path d="M920 392 Q908 412 920 420 Q932 412 920 392 Z" fill="#FFB3D1" {stroke(5)}/>')
+    b.append('</g>')
     # Worktop and cupboards.
     b.append(f'<rect x="-10" y="720" width="1940" height="110" fill="url(#s12_bg_top)" {stroke(6)}/>')
     b.append('<rect x="-10" y="728" width="1940" height="8" fill="#FFFFFF" fill-opacity="0.45"/>')

@@ -204,9 +204,11 @@ def yard_bg():
     """1920 x 1080, placed at (0, 0): the bakery's yard. Ground line at world
     y -2.8 (px 820); the roller track ends at world x -2.05 (px 755)."""
     b = [rect(0, 0, 1920, 1080, "url(#yard_sky)", sw=0)]
-    b.append(circle(1700, 120, 64, C["lemon"]))
-    b.append(gloss(1680, 98, 22, 12, 0.5, rot=-30))
-    b += [cloud(300, 40, 0.7), cloud(1050, 90, 0.55, 0.9), cloud(1400, 30, 0.45, 0.85)]
+    # The sun stands far enough from the edge that its mirror in a wide window's
+    # bar (about the picture's edge, x 9.6) stays out of sight: no second sun.
+    b.append(circle(1450, 120, 64, C["lemon"]))
+    b.append(gloss(1430, 98, 22, 12, 0.5, rot=-30))
+    b += [cloud(300, 40, 0.7), cloud(1000, 90, 0.55, 0.9), cloud(1700, 30, 0.45, 0.85)]
     # Hills far away.
     b.append(path("M-10 640 Q300 540 700 700 Q900 520 1120 640 Q1320 500 1560 630 Q1760 540 1920 600 L1920 820 L-10 820 Z", "#A6E3B5", sw=5))
     b.append(path("M-10 780 Q500 640 1000 760 Q1240 620 1500 720 Q1700 640 1920 700 L1920 820 L-10 820 Z", "#8FDAA0", sw=5))
@@ -289,6 +291,35 @@ def drive_bg_a():
     b.append(path("M1546 470 L1580 470 M1566 456 L1582 470 L1566 484", "none", sw=6))
     road(b, "drive_a_road")
     svg("drive_bg_a", 1920, 1080, "".join(b), drive_defs("a"))
+
+
+def drive_bg_beyond():
+    """2720 x 1080: the country beyond the view in a wide window, sky, far hills,
+    the road and the flower verge with nothing on them. It rides with the
+    panning camera under the two pieces, so only what lies outside the view
+    shows; its road dashes and flowers line up with theirs while the camera
+    rests at the market (x 9.6), where px / 100 - 4 is the world x."""
+    w = 2720
+    b = [rect(0, 0, w, 1080, "url(#drive_beyond_sky)", sw=0)]
+    b.append(path(f"M-10 520 " + " ".join(f"Q{x + 160} {440 if (x // 320) % 2 else 470} {x + 320} 505"
+                                          for x in range(-10, w, 320)) + f" L{w + 10} 660 L-10 660 Z", "#A6E3B5", sw=5))
+    b.append(path(f"M-10 605 " + " ".join(f"Q{x + 220} {560 if (x // 440) % 2 else 580} {x + 440} 605"
+                                          for x in range(-10, w, 440)) + f" L{w + 10} 660 L-10 660 Z", "#8FDAA0", sw=5))
+    b.append(rect(-10, 640, w + 20, 60, "#9BDB84", sw=0))
+    b.append(rect(-10, 690, w + 20, 210, "url(#drive_beyond_road)"))
+    for x in range(-70, w, 160):
+        b.append(rect(x, 792, 90, 14, C["paper"], r=7, sw=0, extra='fill-opacity="0.9"'))
+    b.append(rect(-10, 900, w + 20, 190, C["leaf"]))
+    b.append(shade(f"M-10 900 L{w + 10} 900 L{w + 10} 930 L-10 930 Z", 0.12))
+    for i, x in enumerate(range(-30, w, 130)):
+        col = (C["straw"], C["lemon"], C["paper"], C["lav"])[i % 4]
+        y = 980 + (i % 3) * 26
+        b.append(path(f"M{x} {y + 30} L{x} {y + 8}", "none", sw=4))
+        for a in range(5):
+            t = math.radians(a * 72)
+            b.append(circle(x + 9 * math.cos(t), y + 9 * math.sin(t), 7, col, sw=2.5))
+        b.append(circle(x, y, 5, C["honey"], sw=2))
+    svg("drive_bg_beyond", w, 1080, "".join(b), drive_defs("beyond"))
 
 
 def stall(b, x0, w, stripe, top=250, counter=C["biscuit"], goods=True):
@@ -515,6 +546,7 @@ def main():
     yard_bg()
     drive_bg_a()
     drive_bg_b()
+    drive_bg_beyond()
     cake_pictures()
     boxes()
     stall_bg()

@@ -469,11 +469,16 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     }
     SDL_Rect clip{int(std::lround(view_.x)), int(std::lround(view_.y)), int(std::lround(view_.w)),
                   int(std::lround(view_.h))};
-    if (only) SDL_IntersectRect(&clip, &area, &clip);
+    // A change that lies wholly in the bars leaves nothing of the view to draw
+    // again, and SDL takes an empty clip for no clip at all: what keeps to the
+    // view is left out then, or it would be drawn into the bars.
+    bool viewUntouched = only && !SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
     bool clipped = true;
     for (const DrawItem& d : list.items) {
+        bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && (view_.x >= 1 || view_.y >= 1);
+        if (viewUntouched && d.clipToView && !intoBars) continue;
         if (d.clipToView != clipped) {
             flush();
             clipped = d.clipToView;
@@ -481,11 +486,13 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
         }
         switch (d.kind) {
             case DrawItem::Kind::Picture:
-                if (d.backdrop && (view_.x >= 1 || view_.y >= 1)) {
+                if (intoBars) {
                     // Into the bars: the whole background (it is made larger than the
                     // view), then copies mirrored about its edges, which meet it seamlessly.
+                    // A frame drawn again in part keeps to that part here too:
+                    // elsewhere the last frame's pixels stay.
                     flush();
-                    SDL_RenderSetClipRect(r_, nullptr);
+                    SDL_RenderSetClipRect(r_, only ? &area : nullptr);
                     drawPictureItem(d);
                     DrawItem m = d;
                     m.slot = nullptr;
@@ -497,7 +504,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
                         drawPictureItem(m);
                     }
                     flush();
-                    SDL_RenderSetClipRect(r_, clipped ? &clip : nullptr);
+                    SDL_RenderSetClipRect(r_, clipped ? &clip : only ? &area : nullptr);
                 } else {
                     drawPictureItem(d);
                 }

@@ -21,6 +21,11 @@ public:
     }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
     void render(const DrawList& list) override { window_.render(list); }
+    Vec2 outputSize() const override {
+        int w = 0, h = 0;
+        if (window_.hasRenderer()) SDL_GetRendererOutputSize(window_.renderer().sdl(), &w, &h);
+        return {float(w), float(h)};
+    }
     bool screenshot(const DrawList& list, const std::string& png) override { return window_.screenshot(list, png); }
     bool quitRequested() const override { return window_.quitRequested() || platform_.quitRequested; }
     bool focused() const override { return window_.focused(); }
@@ -81,6 +86,19 @@ void OffscreenFrames::draw(const DrawList& list) {
     if (!parts_->r2d) return;
     parts_->r2d->draw(list);
     SDL_RenderFlush(parts_->sdl);
+}
+float OffscreenFrames::drawChanged(const DrawList& before, const DrawList& now) {
+    if (!parts_->r2d) return 0;
+    SDL_Rect area{};
+    float share = 1;
+    if (parts_->r2d->changedArea(before, now, area)) {
+        share = float(area.w) * float(area.h) / float(parts_->surface->w * parts_->surface->h);
+        if (area.w > 0) parts_->r2d->draw(now, &area);
+    } else {
+        parts_->r2d->draw(now);
+    }
+    SDL_RenderFlush(parts_->sdl);
+    return share;
 }
 std::vector<std::uint32_t> OffscreenFrames::pixels() const {
     std::vector<std::uint32_t> out;

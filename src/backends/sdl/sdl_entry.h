@@ -25,6 +25,9 @@ public:
     void prepareScenes(const std::vector<std::string>& sceneFiles);
     void sceneStarted(const std::string& sceneFile);
     void draw(const DrawList& list);
+    // Draws `now` again only where it differs from `before`, the frame drawn
+    // last, as a window does. The share of the output drawn (1: all of it).
+    float drawChanged(const DrawList& before, const DrawList& now);
     // Each frame's pixels, 0xAARRGGBB row by row.
     std::vector<std::uint32_t> pixels() const;
     long picturesMade() const;      // rasters turned into textures so far

@@ -1,5 +1,5 @@
 // What the simulated advertising SDK shows: a friendly strip at the top of the
-// window for the banner, and a full-screen card with a big close button.
+// window for the banner (above the view when the window has room there), and a full-screen card with a big close button.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -57,13 +57,22 @@ void text(DrawList& out, std::string_view s, Vec2 anchor, float letterHeight, Co
     d.outlineWidth = outlineWidth;
 }
 
+// At the top of the window, as the SDK places it: in a window taller than the
+// view that is the scenery above it, if the banner fits there; else over the
+// top of the view.
+float bannerTop(const DrawList& out) {
+    float top = out.outputHalfHeight();
+    return top - out.halfHeight >= SimulatedAdSdk::kBannerHeight ? top : out.halfHeight;
+}
+
 void banner(DrawList& out) {
     const float h = SimulatedAdSdk::kBannerHeight;
     const float edge = 4 / kPixelsPerUnit;  // 4 pixels of the reference view
+    const float top = bannerTop(out);
     // Mint strip with a darker edge underneath.
-    fill(out, {0, 5}, {0, h}, rgba(0xDF, 0xF6, 0xEA, 0xF4), true);
-    fill(out, {0, 5 - h + edge}, {0, edge}, rgba(0x7F, 0xC8, 0xA9, 0xFF), true);
-    float y = 5 - h / 2;
+    fill(out, {0, top}, {0, h}, rgba(0xDF, 0xF6, 0xEA, 0xF4), true);
+    fill(out, {0, top - h + edge}, {0, edge}, rgba(0x7F, 0xC8, 0xA9, 0xFF), true);
+    float y = top - h / 2;
     // An "Ad" badge, as the real ones carry.
     fill(out, {-8.2f, y + 0.2f}, {0.62f, 0.4f}, rgba(0xFF, 0xC9, 0x4A, 0xFF));
     text(out, "Ad", {-7.89f, y}, 0.3f, kPlum);
@@ -75,9 +84,9 @@ void banner(DrawList& out) {
 
 // A card shown as a scene begins waits for the scene's own fade first, so it
 // does not pop over a scene the child has not seen yet; then it fades in over a
-// quarter second, as the real ones slide in. Drawn only: the advert's timing
-// and its close button are the SDK's.
-constexpr float kWaitForScene = 0.25f, kFadeIn = 0.25f;
+// quarter second, as the real ones slide in. The advert's timing is the SDK's;
+// its close button takes presses once the card is in.
+constexpr float kWaitForScene = SimulatedAdSdk::kWaitForScene, kFadeIn = SimulatedAdSdk::kFadeIn;
 
 void fullScreen(DrawList& out, const SimulatedAdSdk::Screen& s, float rewardSeconds) {
     if (s.shownFor < kWaitForScene) return;

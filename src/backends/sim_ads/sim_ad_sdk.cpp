@@ -318,6 +318,8 @@ void SimulatedAdSdk::pressClose() {
     closeShowing(watched);
 }
 
+float SimulatedAdSdk::shownFor() const { return showing_ ? showing_->shownFor : 0; }
+
 Rect SimulatedAdSdk::closeButton() { return {5.0f, 2.55f, 1.5f, 1.5f}; }
 
 
@@ -327,7 +329,8 @@ bool SimulatedAdSdk::pointer(const InputEvent& e) {
         case InputEvent::Kind::Down: {
             Rect c = closeButton();
             const float slack = 0.15f;  // small fingers land near, not on
-            if (e.view.x >= c.x - slack && e.view.x <= c.x + c.w + slack && e.view.y >= c.y - slack &&
+            // Not while it fades in: a tap meant for the game must not close what it never saw.
+            if (closeLive() && e.view.x >= c.x - slack && e.view.x <= c.x + c.w + slack && e.view.y >= c.y - slack &&
                 e.view.y <= c.y + c.h + slack)
                 pressClose();
             break;

@@ -52,9 +52,14 @@ public:
     // What is on screen, drawn over the game: appended to the frame's list.
     void appendOverlay(DrawList& out) const;
     bool fullScreenShowing() const { return showing_ != nullptr; }
+    float shownFor() const;
     bool holdsGame() const { return fullScreenShowing() && pauseInBackground_; }
     // The close button, in view units (x, y of the lower-left corner).
     static Rect closeButton();
+    // A card shown as a scene begins waits for the scene's fade, then fades in;
+    // its close button takes a press only once it is fully there.
+    static constexpr float kWaitForScene = 0.25f, kFadeIn = 0.25f;
+    bool closeLive() const { return showing_ && shownFor() >= kWaitForScene + kFadeIn; }
     static constexpr float kBannerHeight = 0.9f;
     // A pointer event. While a full-screen advertisement shows it takes every
     // pointer event (true); a press on its close button closes it.

@@ -42,7 +42,9 @@ public:
 protected:
     bool draggable(const std::string& name) const override { return boxNumber(name) > 0; }
     int dragOrder() const override { return 100; }
-    Vec2 arrowTarget() override { return {0, 0}; }
+    // At the open rear door over the tail lift, just inside the zone: the truck's
+    // side is a closed wall.
+    Vec2 arrowTarget() override { return {-0.75f, -0.2f}; }
     std::string ownArrow() const override { return "Arrow1"; }
     void acceptanceTest() override;
 
