@@ -54,7 +54,8 @@ struct DrawItem {
     Vec2 repeat{1, 1};  // tiles across and up
     Vec2 offset{};      // texture shift in picture sizes (wraps)
     bool ownTexture = false;  // repeats or shifts: a texture of its own (atlas edges would bleed)
-    // The scene's background: mirrored copies of it fill the letterbox bars, so
+    // The scene's background: it fills the letterbox bars (mirrored beside the
+    // view, its edge rows stretched above and below), so
     // a window of any shape looks filled (scenery only: nothing out there takes a press).
     bool backdrop = false;
 

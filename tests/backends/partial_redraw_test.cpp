@@ -74,5 +74,29 @@ TEST(PartialRedraw, AChangedPartDrawnAgainLooksLikeTheWholeFrame) {
     }
 }
 
+// Above and below the view the background goes on as its own edge rows, so
+// each column of a band is one colour: a mirrored copy would put a second sun
+// in the sky. The band is not left to the bars' colour either.
+TEST(PartialRedraw, ATallWindowsBandsContinueTheBackgroundsEdges) {
+    setLogQuiet(true);
+    const int w = 800, h = 900, viewTop = (h - w * 9 / 16) / 2;
+    DrawList list;
+    list.items.push_back(picture("menu", "selection_bg", {0, 0}, {19.2f, 10.8f}));
+    list.items.back().backdrop = true;
+    OffscreenFrames frames(1, w, h);
+    for (int i = 0; i < 200 && (i < 2 || frames.jobsWaiting() > 0); ++i) frames.draw(list);
+    frames.draw(list);
+    auto px = frames.pixels();
+    ASSERT_EQ(px.size(), std::size_t(w * h));
+    auto at = [&](int x, int y) { return std::vector<std::uint32_t>{px[std::size_t(y * w + x)]}; };
+    long unlike = 0;
+    for (int x = 0; x < w; x += 8) {
+        unlike += differing(at(x, 0), at(x, viewTop - 30));  // above the picture, which is a little larger than the view
+        unlike += differing(at(x, h - 1), at(x, h - viewTop + 30));  // and below it
+    }
+    EXPECT_EQ(unlike, 0) << "columns of the bands that change colour: not the edge rows";
+    EXPECT_GT(differing(at(w / 2, 0), {0xFF000000u}), 0) << "the band is left dark";
+}
+
 }  // namespace
 }  // namespace sprinkle

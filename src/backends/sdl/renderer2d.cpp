@@ -246,6 +246,37 @@ void Renderer2D::drawPictureItem(const DrawItem& d) const {
     if (d.late) flush();
 }
 
+// Above and below the view: the backdrop's top and bottom rows stretched out to
+// the window's edges. Mirrored copies would show a second sun in the sky, or a
+// shop front upside down; sky goes on as sky, a floor as floor.
+void Renderer2D::drawBackdropEdges(const DrawItem& d) const {
+    Quad q{};
+    float needW, needH;
+    pictureNeed(d, ppu_, q.w, q.h, needW, needH);
+    q.centre = pictureCentre(d, q.w, q.h);
+    q.ras = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, !d.late);
+    if (!q.ras.tex) return;
+    q.tint = times(d.tint, q.ras.colour);
+    const SDL_Rect& cell = q.ras.area;
+    float w = std::abs(q.w), half = std::abs(q.h) / 2, top = q.centre.y - half, bottom = q.centre.y + half;
+    float windowH = 2 * view_.y + view_.h;
+    // One texel row each, a pixel into the picture so no seam shows.
+    auto stretch = [&](int row, float y0, float y1) {
+        SDL_Rect src{cell.x, cell.y + row, cell.w, 1};
+        SDL_FRect dst{q.centre.x - w / 2, y0, w, y1 - y0};
+        if (batching_) {
+            batch(q, src, dst, false, false);
+            return;
+        }
+        SDL_SetTextureColorMod(q.ras.tex, byte(q.tint.r), byte(q.tint.g), byte(q.tint.b));
+        SDL_SetTextureAlphaMod(q.ras.tex, byte(q.tint.a));
+        SDL_RenderCopyF(r_, q.ras.tex, &src, &dst);
+        ++drawCalls_;
+    };
+    if (top > 0) stretch(1, 0, top + 1);
+    if (bottom < windowH) stretch(cell.h - 2, bottom - 1, windowH);
+}
+
 void Renderer2D::drawParticles(const DrawList& list, const DrawItem& d) const {
     if (d.count == 0) return;
     PictureStore::Picture& pic = store_.pictureOf(d);
@@ -494,6 +525,12 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
                     flush();
                     SDL_RenderSetClipRect(r_, only ? &area : nullptr);
                     drawPictureItem(d);
+                    if (view_.x < 1) {
+                        drawBackdropEdges(d);
+                        flush();
+                        SDL_RenderSetClipRect(r_, clipped ? &clip : only ? &area : nullptr);
+                        break;
+                    }
                     DrawItem m = d;
                     m.slot = nullptr;
                     for (int side : {-1, 1}) {

@@ -126,6 +126,7 @@ private:
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
     void drawPictureItem(const DrawItem& d) const;
+    void drawBackdropEdges(const DrawItem& d) const;
     // The list starts with an opaque picture over the whole view.
     bool backdropCovers(const DrawList& list) const;
     void drawTextItem(const DrawItem& d) const;
