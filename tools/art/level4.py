@@ -245,16 +245,17 @@ def yard_bg():
     svg("yard_bg", 1920, 1080, "".join(b), defs)
 
 
-def road(b, gid):
-    """The road across a 1920-wide piece: far edge py 690, tyres of the truck
-    (scale 0.6 in the drive) touch py 741 (world y -2.01), near edge py 900."""
-    b.append(rect(-10, 640, 1940, 60, "#9BDB84", sw=0))
-    b.append(rect(-10, 690, 1940, 210, f"url(#{gid})"))
-    for x in range(10, 1920, 160):
+def road(b, gid, w=1920, dash_from=10, flower_from=40):
+    """The road across a piece `w` wide: far edge py 690, tyres of the truck
+    (scale 0.6 in the drive) touch py 741 (world y -2.01), near edge py 900.
+    `dash_from` and `flower_from` line the dashes and flowers up with a neighbour."""
+    b.append(rect(-10, 640, w + 20, 60, "#9BDB84", sw=0))
+    b.append(rect(-10, 690, w + 20, 210, f"url(#{gid})"))
+    for x in range(dash_from, w, 160):
         b.append(rect(x, 792, 90, 14, C["paper"], r=7, sw=0, extra='fill-opacity="0.9"'))
-    b.append(rect(-10, 900, 1940, 190, C["leaf"]))
-    b.append(shade("M-10 900 L1930 900 L1930 930 L-10 930 Z", 0.12))
-    for i, x in enumerate(range(40, 1920, 130)):
+    b.append(rect(-10, 900, w + 20, 190, C["leaf"]))
+    b.append(shade(f"M-10 900 L{w + 10} 900 L{w + 10} 930 L-10 930 Z", 0.12))
+    for i, x in enumerate(range(flower_from, w, 130)):
         col = (C["straw"], C["lemon"], C["paper"], C["lav"])[i % 4]
         y = 980 + (i % 3) * 26
         b.append(path(f"M{x} {y + 30} L{x} {y + 8}", "none", sw=4))
@@ -305,20 +306,7 @@ def drive_bg_beyond():
                                           for x in range(-10, w, 320)) + f" L{w + 10} 660 L-10 660 Z", "#A6E3B5", sw=5))
     b.append(path(f"M-10 605 " + " ".join(f"Q{x + 220} {560 if (x // 440) % 2 else 580} {x + 440} 605"
                                           for x in range(-10, w, 440)) + f" L{w + 10} 660 L-10 660 Z", "#8FDAA0", sw=5))
-    b.append(rect(-10, 640, w + 20, 60, "#9BDB84", sw=0))
-    b.append(rect(-10, 690, w + 20, 210, "url(#drive_beyond_road)"))
-    for x in range(-70, w, 160):
-        b.append(rect(x, 792, 90, 14, C["paper"], r=7, sw=0, extra='fill-opacity="0.9"'))
-    b.append(rect(-10, 900, w + 20, 190, C["leaf"]))
-    b.append(shade(f"M-10 900 L{w + 10} 900 L{w + 10} 930 L-10 930 Z", 0.12))
-    for i, x in enumerate(range(-30, w, 130)):
-        col = (C["straw"], C["lemon"], C["paper"], C["lav"])[i % 4]
-        y = 980 + (i % 3) * 26
-        b.append(path(f"M{x} {y + 30} L{x} {y + 8}", "none", sw=4))
-        for a in range(5):
-            t = math.radians(a * 72)
-            b.append(circle(x + 9 * math.cos(t), y + 9 * math.sin(t), 7, col, sw=2.5))
-        b.append(circle(x, y, 5, C["honey"], sw=2))
+    road(b, "drive_beyond_road", w, dash_from=-70, flower_from=-30)
     svg("drive_bg_beyond", w, 1080, "".join(b), drive_defs("beyond"))
 
 
