@@ -214,8 +214,9 @@ namespace {
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
 // Idle animations: once nobody has touched for a second, a change over less
-// than a quarter of the screen is drawn at 20 frames a second.
-constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 20 - 0.004;
+// than a quarter of the screen is drawn at 15 frames a second (a gentle bob
+// looks the same, and costs three quarters).
+constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 15 - 0.004;
 constexpr float kSmallChange = 0.25f;
 }  // namespace
 

@@ -27,6 +27,8 @@
 
 namespace sprinkle {
 
+class PartPresent;
+
 // Draws a draw list onto any SDL_Renderer (window or software surface). Textures
 // belong to that renderer, so one Renderer2D serves one SDL_Renderer. It is
 // three parts: the picture store (rasters, their jobs, the disk cache, atlas
@@ -253,6 +255,11 @@ private:
     bool canvasTried_ = false;
     ShownFrame onCanvas_;
     bool wholeNext_ = false;  // the next frame is drawn whole
+    // Where the driver can, a small change while nobody plays is presented alone.
+    std::unique_ptr<PartPresent> partPresent_;
+    Uint64 lastInputMs_ = 0;
+    static constexpr Uint64 kIdleAfterMs = 1000;
+    static constexpr float kSmallShare = 0.25f;
     bool redraw_ = false;
     bool quit_ = false;
     bool focused_ = true;
