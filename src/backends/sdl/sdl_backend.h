@@ -175,6 +175,17 @@ public:
 
 
 private:
+    // An effect as it was made (16-bit; one channel when all of the device's
+    // would be the same): SDL_mixer keeps a chunk in the device's format, float
+    // stereo here, four times the size. A playing channel gets its own copy in
+    // that format, freed once the channel is done with it.
+    struct Effect {
+        std::vector<Sint16> samples;
+        int channels = 0;  // 0: it could not be loaded (said once)
+    };
+    const Effect& effect(const std::string& clip);
+    Mix_Chunk* liveChunk(const Effect& e);
+    void letGoFinished();
     Mix_Chunk* chunk(const std::string& clip);
     // The tune is streamed from its file: decoding all of it held up the first frame.
     Mix_Music* tune(const std::string& clip);
@@ -186,7 +197,10 @@ private:
     MixLimiter limiter_;
     int mixChannels_ = 2;
     static constexpr int kChannels = 32;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;  // device chunks, when the device is not float
+    std::map<std::string, Effect> effects_;      // when it is
+    bool floatDevice_ = false;
+    Mix_Chunk* live_[kChannels] = {};  // each channel's copy of its effect (ours, with its samples)
     std::map<std::string, Mix_Music*> tunes_;
     const void* tuneOwner_ = nullptr;
     float tuneVolume_ = 1;

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -68,6 +70,7 @@ void SdlPlatform::openAudio() {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
+        floatDevice_ = true;
         limiter_ = MixLimiter(rate);
         mixChannels_ = channels;
         Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
@@ -91,6 +94,11 @@ SdlPlatform::~SdlPlatform() {
         if (m) Mix_FreeMusic(m);
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);
+    for (Mix_Chunk*& c : live_) {
+        if (!c) continue;
+        delete[] reinterpret_cast<float*>(c->abuf);
+        Mix_FreeChunk(c);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -106,6 +114,55 @@ Mix_Chunk* SdlPlatform::chunk(const std::string& clip) {
     }
     chunks_[clip] = c;  // failures too: reported once
     return c;
+}
+
+const SdlPlatform::Effect& SdlPlatform::effect(const std::string& clip) {
+    if (auto it = effects_.find(clip); it != effects_.end()) return it->second;
+    Effect& e = effects_[clip];  // failures too: reported once
+    Mix_Chunk* c = nullptr;
+    if (Assets::get().checkSound(clip)) {
+        std::string path = Assets::get().soundPath(clip).string();
+        c = Mix_LoadWAV(path.c_str());
+        if (!c) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+    }
+    if (!c) return e;
+    // Decoded and converted by SDL_mixer to the device's float frames; kept as 16-bit.
+    const float* f = reinterpret_cast<const float*>(c->abuf);
+    const int dev = std::max(1, mixChannels_);
+    const std::size_t frames = c->alen / sizeof(float) / std::size_t(dev);
+    bool same = true;
+    for (std::size_t i = 0; i < frames && same; ++i)
+        for (int ch = 1; ch < dev && same; ++ch) same = f[i * dev + ch] == f[i * dev];
+    e.channels = same ? 1 : dev;
+    e.samples.resize(frames * std::size_t(e.channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < e.channels; ++ch)
+            e.samples[i * e.channels + ch] = Sint16(std::lrint(std::clamp(f[i * dev + ch], -1.f, 1.f) * 32767.f));
+    Mix_FreeChunk(c);
+    return e;
+}
+
+Mix_Chunk* SdlPlatform::liveChunk(const Effect& e) {
+    if (e.channels == 0 || e.samples.empty()) return nullptr;
+    const int dev = std::max(1, mixChannels_);
+    const std::size_t frames = e.samples.size() / std::size_t(e.channels);
+    auto* out = new float[frames * std::size_t(dev)];
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < dev; ++ch)
+            out[i * dev + ch] = float(e.samples[i * e.channels + (e.channels == 1 ? 0 : ch)]) / 32767.f;
+    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(frames * std::size_t(dev) * sizeof(float)));
+    if (!c) delete[] out;
+    return c;
+}
+
+// A channel that has stopped no longer reads its copy.
+void SdlPlatform::letGoFinished() {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (live_[ch] && !Mix_Playing(ch)) {
+            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
+            Mix_FreeChunk(live_[ch]);
+            live_[ch] = nullptr;
+        }
 }
 
 Mix_Music* SdlPlatform::tune(const std::string& clip) {
@@ -151,8 +208,30 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
         Mix_HaltMusic();
         tuneOwner_ = nullptr;
     }
-    Mix_Chunk* c = chunk(clip);
+    Mix_Chunk* c = nullptr;
+    if (floatDevice_) {
+        const Effect& e = effect(clip);
+        if (e.channels == 0) return;
+        letGoFinished();
+        c = liveChunk(e);
+    } else {
+        c = chunk(clip);
+    }
     if (!c) return;
+    // Whichever channel it lands on, a copy that channel played before is no longer read.
+    auto adopt = [&](int ch) {
+        if (!floatDevice_) return;
+        if (ch < 0 || ch >= kChannels) {
+            delete[] reinterpret_cast<float*>(c->abuf);
+            Mix_FreeChunk(c);
+            return;
+        }
+        if (live_[ch]) {
+            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
+            Mix_FreeChunk(live_[ch]);
+        }
+        live_[ch] = c;
+    };
     int ch = -1;
     if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
         ch = it->second;  // the same source again: restart from the beginning on its channel
@@ -171,6 +250,7 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
             ch = Mix_PlayChannel(oldest, c, loop ? -1 : 0);
         }
     }
+    adopt(ch);
     if (ch < 0 || ch >= kChannels) return;
     if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
     owner_[ch] = key;
