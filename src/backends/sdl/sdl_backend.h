@@ -157,6 +157,9 @@ public:
     ~SdlPlatform() override;
     // After the window: a run that cannot open one never touches the sound device.
     void openAudio();
+    // The device is opened later (after the first frame is shown): what is played
+    // until then waits and starts as it opens.
+    void audioLater() { later_ = true; }
     void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) override;
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
@@ -193,6 +196,15 @@ private:
     void applyTuneVolume();
     void applyVolume(int ch);
     bool audio_ = false;
+    bool later_ = false;
+    struct Waiting {
+        const void* key;
+        std::string clip;
+        bool loop;
+        float volume;
+        bool music;
+    };
+    std::vector<Waiting> waiting_;  // played before the device was open, in order
     bool paused_ = false;
     MixLimiter limiter_;
     int mixChannels_ = 2;

@@ -49,6 +49,9 @@ void showErrorBox(const std::string& text) {
 
 void SdlPlatform::openAudio() {
     if (audio_) return;
+    later_ = false;
+    std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
     quietAlsa();
     auto silent = [](const std::string& why) {
         notice("no sound device found; the game runs silent");
@@ -83,6 +86,8 @@ void SdlPlatform::openAudio() {
             this);
     }
     audio_ = true;
+    for (const Waiting& w : waiting) playSound(w.key, w.clip, w.loop, w.volume, w.music);
+    if (paused_) pauseAudio(true);
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -199,6 +204,12 @@ void SdlPlatform::applyTuneVolume() {
 }
 
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
+    if (!audio_ && later_) {
+        // Playing again from the same source replaces what it asked for before.
+        std::erase_if(waiting_, [&](const Waiting& w) { return w.key == key; });
+        waiting_.push_back({key, clip, loop, volume, music});
+        return;
+    }
     if (!audio_) return;
     if (music) {
         playTune(key, clip, volume);
@@ -277,6 +288,7 @@ void SdlPlatform::setMuted(bool music, bool effects) {
 }
 
 void SdlPlatform::stopSound(const void* key) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.key == key; });
     if (key && key == tuneOwner_) {
         if (audio_) Mix_HaltMusic();
         tuneOwner_ = nullptr;
@@ -292,6 +304,8 @@ void SdlPlatform::stopSound(const void* key) {
 }
 
 bool SdlPlatform::soundPlaying(const void* key) {
+    for (const Waiting& w : waiting_)
+        if (w.key == key) return true;  // it starts as the device opens
     if (key && key == tuneOwner_) return audio_ && Mix_PlayingMusic();
     auto it = channelOf_.find(key);
     return audio_ && it != channelOf_.end() && owner_[it->second] == key && Mix_Playing(it->second);

@@ -45,6 +45,11 @@ void SdlWindow::prepareScenes(const std::vector<std::string>& sceneFiles) {
 
 void SdlWindow::sceneStarted(const std::string& sceneFile) {
     if (r2d_) r2d_->sceneStarted(sceneFile);
+#ifdef __GLIBC__
+    // What the last scene held is free now, much of it inside the heap where
+    // glibc keeps it: given back to the system, on a worker, off the frame.
+    if (pool_) pool_->run([] { malloc_trim(0); });
+#endif
 }
 
 bool SdlWindow::open(int w, int h, bool fullscreen) {
