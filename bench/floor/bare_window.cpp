@@ -1,11 +1,18 @@
 // The floor the game's own figures are read against: an SDL window with the
 // game's renderer (accelerated, vsync) presenting a cleared frame every frame.
-//   bare-window SECONDS [OUT.json]
-// Writes {"seconds", "cpu_cores", "frames_drawn"} like the game's --stats.
+//   bare-window SECONDS [OUT.json] [--libraries]
+// --libraries: the game's libraries loaded and started too (SDL_image, SDL_mixer,
+// SDL_ttf), and one blended 16 px sprite drawn each frame: what Mesa compiles
+// for drawing anything at all counts then.
+// Writes {"seconds", "cpu_cores", "frames_drawn", "peak_rss_mb"} like the game's --stats.
 #include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -14,15 +21,43 @@ double cpuSeconds() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+
+double peakRssMb() {
+    double kb = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+        std::fclose(f);
+    }
+    return kb / 1024;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
-    const char* out = argc > 2 ? argv[2] : nullptr;
+    const char* out = argc > 2 && std::strcmp(argv[2], "--libraries") != 0 ? argv[2] : nullptr;
+    bool libraries = false;
+    for (int i = 1; i < argc; ++i) libraries |= std::strcmp(argv[i], "--libraries") == 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::fprintf(stderr, "%s\n", SDL_GetError()), 1;
+    if (libraries) {
+        IMG_Init(IMG_INIT_PNG);
+        Mix_Init(MIX_INIT_OGG);
+        TTF_Init();
+    }
     SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!r) return std::fprintf(stderr, "%s\n", SDL_GetError()), 1;
+    SDL_Texture* sprite = nullptr;
+    if (libraries) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (s) {
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 0xf0, 0x60, 0x90, 0xc0));
+            sprite = SDL_CreateTextureFromSurface(r, s);
+            SDL_FreeSurface(s);
+        }
+        if (sprite) SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
+    }
     Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
     double cpu0 = cpuSeconds();
     long frames = 0;
@@ -31,18 +66,25 @@ int main(int argc, char** argv) {
         for (SDL_Event e; SDL_PollEvent(&e);) quit |= e.type == SDL_QUIT;
         SDL_SetRenderDrawColor(r, 0x2b, 0x1d, 0x26, 255);
         SDL_RenderClear(r);
+        if (sprite) {
+            SDL_Rect at{632, 352, 16, 16};
+            SDL_RenderCopy(r, sprite, nullptr, &at);
+        }
         SDL_RenderPresent(r);
         ++frames;
         wall = double(SDL_GetPerformanceCounter() - start) / double(freq);
     }
     double cores = (cpuSeconds() - cpu0) / wall;
-    char text[160];
-    std::snprintf(text, sizeof text, "{\"seconds\":%.3f,\"cpu_cores\":%.3f,\"frames_drawn\":%ld}\n", wall, cores, frames);
+    char text[200];
+    std::snprintf(text, sizeof text, "{\"seconds\":%.3f,\"cpu_cores\":%.3f,\"frames_drawn\":%ld,\"peak_rss_mb\":%.1f}\n", wall,
+                  cores, frames, peakRssMb());
     std::fputs(text, stdout);
     if (out)
         if (std::FILE* f = std::fopen(out, "w")) std::fputs(text, f), std::fclose(f);
+    if (sprite) SDL_DestroyTexture(sprite);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
+    if (libraries) TTF_Quit(), Mix_Quit(), IMG_Quit();
     SDL_Quit();
     return 0;
 }

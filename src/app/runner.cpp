@@ -214,8 +214,9 @@ namespace {
 // event, so the game's answer to it is in the trace and the screenshot.
 constexpr double kReplayAfterglow = 1.0;
 // Idle animations: once nobody has touched for a second, a change over less
-// than a quarter of the screen is drawn at 20 frames a second.
-constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 20 - 0.004;
+// than a quarter of the screen is drawn at 15 frames a second (a gentle bob
+// looks the same, and costs three quarters).
+constexpr double kIdleAfter = 1.0, kIdlePace = 1.0 / 15 - 0.004;
 constexpr float kSmallChange = 0.25f;
 }  // namespace
 
@@ -250,6 +251,8 @@ std::string Session::openPlatform() {
             return why.empty() ? "cannot open a window (--headless runs the game without one)" : why;
         }
         platform_ = &window_->platform();
+        // A save's fsyncs take milliseconds, often in a scene switch: off the frame.
+        for (Store* s : {store_.get(), settings_.get()}) s->writeInBackground();
     }
     platform_->offline = opt_.offline;
     return {};
@@ -343,6 +346,7 @@ bool Session::timeToStop(RunResult& result) {
 int Session::framesDue() {
     if (!window_) return 1;
     World& world = game_->world();
+    for (Store* s : {store_.get(), settings_.get()}) s->deliver();  // saves that reached the disk are told
     window_->poll(events_);
     if (auto full = window_->takeFullscreenSwitch()) settings_->setInt(ParentSettings::kFullscreen, *full ? 1 : 0);
     applyFocus();
@@ -486,6 +490,7 @@ void Session::finish(RunResult& result) {
         if (!(window_ ? window_->screenshot(drawList(), opt_.screenshot) : renderOffscreenPng(drawList(), opt_.screenshot)))
             unwritten.push_back("cannot write the screenshot " + opt_.screenshot + (errno ? ": " + std::string(std::strerror(errno)) : ""));
     }
+    for (Store* s : {store_.get(), settings_.get()}) s->deliver(true);
     result.frames = game_->world().frame();
     result.time = game_->world().time();
     if (window_) stats_.setPicturesWaitedFor(window_->picturesMadeOnTheSpot());

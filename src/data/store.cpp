@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <vector>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -151,10 +154,93 @@ fs::path Store::backupPath(const fs::path& file) { return fs::path(file.string()
 // Unique to the process: two copies of the game never share a temporary file.
 fs::path Store::tempPath(const fs::path& file) { return fs::path(file.string() + ".tmp-" + std::to_string(::getpid())); }
 
+// The writing thread: one job waiting at most (a newer change replaces the
+// text of a write not started yet), the ends of writes for deliver().
+struct Store::Writer {
+    struct Job {
+        std::string text;
+        bool keepBackup = true, dropBackup = false;
+        std::uint64_t write = 0;
+    };
+    struct Ended {
+        std::uint64_t write;
+        bool ok;
+        std::vector<std::string> lines;
+    };
+    std::mutex m;
+    std::condition_variable wake, idle;
+    std::optional<Job> next;
+    bool busy = false, stop = false;
+    std::vector<Ended> ended;
+    std::thread thread;
+
+    void run(Store& store) {
+        std::unique_lock lock(m);
+        while (true) {
+            wake.wait(lock, [&] { return stop || next; });
+            if (!next) break;
+            Job job = std::move(*next);
+            next.reset();
+            busy = true;
+            lock.unlock();
+            Ended e{job.write, false, {}};
+            e.ok = store.write(job.text, job.keepBackup, job.dropBackup, e.lines);
+            lock.lock();
+            busy = false;
+            ended.push_back(std::move(e));
+            idle.notify_all();
+        }
+    }
+};
+
 Store::Store(fs::path file, std::function<void(std::string_view)> report)
     : file_(std::move(file)), report_(std::move(report)) {
     if (file_.empty()) noSave_ = true;  // no folder to keep it in: this run only
     else load();
+}
+
+Store::~Store() {
+    if (!writer_) return;
+    {
+        std::lock_guard lock(writer_->m);
+        writer_->stop = true;  // the job still waiting is written first
+    }
+    writer_->wake.notify_all();
+    writer_->thread.join();
+}
+
+void Store::writeInBackground() {
+#ifndef __EMSCRIPTEN__  // no threads in the browser build; its writes go to memory anyway
+    if (writer_ || noSave_) return;
+    writer_ = std::make_unique<Writer>();
+    writer_->thread = std::thread([this] { writer_->run(*this); });
+#endif
+}
+
+void Store::deliver(bool wait) {
+    if (!writer_) return;
+    std::vector<Writer::Ended> ended;
+    {
+        std::unique_lock lock(writer_->m);
+        if (wait) writer_->idle.wait(lock, [&] { return !writer_->busy && !writer_->next; });
+        ended.swap(writer_->ended);
+    }
+    for (auto& e : ended) {
+        for (auto& line : e.lines) say(line);
+        lastSaveOk_ = e.ok;
+        std::size_t n = 0;
+        while (n < untold_.size() && untold_[n].write <= e.write) ++n;
+        std::vector<Change> now(std::make_move_iterator(untold_.begin()), std::make_move_iterator(untold_.begin() + long(n)));
+        untold_.erase(untold_.begin(), untold_.begin() + long(n));
+        if (e.ok && onWritten) onWritten();
+        for (auto& c : now)
+            if (onChange) onChange(c.key, c.value);
+    }
+}
+
+void Store::told(std::string_view key, std::optional<int> value) {
+    if (writer_) untold_.push_back({std::string(key), value, writes_});
+    else if (onChange) onChange(key, value);
 }
 
 int Store::getInt(std::string_view key) const {
@@ -171,17 +257,14 @@ void Store::setInt(std::string_view key, int value) {
     else
         it->second = value;
     save();
-    if (onChange) onChange(key, value);
+    told(key, value);
 }
 
 void Store::deleteAll() {
     values_.clear();
     // Every key goes, the backup's too: a later damaged main file must not bring them back.
-    if (!noSave_ && kindAt(backupPath(file_)) == S_IFREG && ::unlink(backupPath(file_).c_str()) != 0)
-        say("store " + file_.string() + ": could not erase the backup " + backupPath(file_).string() + ": " +
-            errnoText(errno));
-    save(false);
-    if (onChange) onChange("", std::nullopt);
+    save(false, true);
+    told("", std::nullopt);
 }
 
 void Store::say(const std::string& line) const {
@@ -399,7 +482,7 @@ void Store::load() {
     }
 }
 
-void Store::save(bool keepBackup) {
+void Store::save(bool keepBackup, bool dropBackup) {
     if (noSave_) {
         lastSaveOk_ = false;  // said once, when the store was opened
         return;
@@ -411,10 +494,33 @@ void Store::save(bool keepBackup) {
     std::string text = doc.dump(2) + "\n";
     if (text.size() > kMaxBytes) text = doc.dump() + "\n";
 
+    ++writes_;
+    if (writer_) {
+        {
+            std::lock_guard lock(writer_->m);
+            auto& job = writer_->next;
+            // A write not started yet is replaced: the backup rules of both hold.
+            if (job) keepBackup = keepBackup && job->keepBackup, dropBackup = dropBackup || job->dropBackup;
+            job = Writer::Job{std::move(text), keepBackup, dropBackup, writes_};
+        }
+        writer_->wake.notify_one();
+        return;
+    }
+    std::vector<std::string> lines;
+    bool ok = write(text, keepBackup, dropBackup, lines);
+    for (auto& line : lines) say(line);
+    lastSaveOk_ = ok;
+    if (ok && onWritten) onWritten();
+}
+
+bool Store::write(const std::string& text, bool keepBackup, bool dropBackup, std::vector<std::string>& lines) {
     auto fail = [&](const std::string& what) {
-        lastSaveOk_ = false;
-        say("store " + file_.string() + ": could not save: " + what);
+        lines.push_back("store " + file_.string() + ": could not save: " + what);
+        return false;
     };
+    if (dropBackup && kindAt(backupPath(file_)) == S_IFREG && ::unlink(backupPath(file_).c_str()) != 0)
+        lines.push_back("store " + file_.string() + ": could not erase the backup " + backupPath(file_).string() +
+                        ": " + errnoText(errno));
     if (text.size() > kMaxBytes)
         return fail("the keys take " + std::to_string(text.size()) + " bytes, more than a save file may hold (" +
                     std::to_string(kMaxBytes) + ")");
@@ -440,8 +546,8 @@ void Store::save(bool keepBackup) {
     if (keepBackup && mainKind == S_IFREG && bakKind != 0 && bakKind != S_IFREG) {
         // Not ours to remove: the main file is still saved, only without a backup.
         if (!saidNoBackup_)
-            say("store " + file_.string() + ": no backup kept, " + bak.string() + " is " + kindName(bakKind) +
-                "; saving without one");
+            lines.push_back("store " + file_.string() + ": no backup kept, " + bak.string() + " is " +
+                            kindName(bakKind) + "; saving without one");
         saidNoBackup_ = true;
     } else if (keepBackup && mainKind == S_IFREG) {
         if (::unlink(bak.c_str()) != 0 && errno != ENOENT) {
@@ -465,8 +571,7 @@ void Store::save(bool keepBackup) {
         return fail("replacing " + file_.string() + ": " + errnoText(err));
     }
     if (!syncFolder(dir, what)) return fail(what);
-    lastSaveOk_ = true;
-    if (onWritten) onWritten();
+    return true;
 }
 
 }  // namespace sprinkle

@@ -495,25 +495,88 @@ TEST_F(StoreTest, AFolderAtTheBackupNameDoesNotStopSaving) {
 
 // Erasing every key erases the backup's too: a later damaged or missing main file
 // must not bring the old progress back.
+// Written in the background too: an erase queued behind a write that keeps a
+// backup must not find that backup made again after it was dropped.
 TEST_F(StoreTest, EraseLeavesNoOldKeysInTheBackup) {
-    for (const char* later : {"damaged", "missing"}) {
-        SCOPED_TRACE(later);
+    for (bool background : {false, true})
+        for (const char* later : {"damaged", "missing"}) {
+            SCOPED_TRACE(std::string(later) + (background ? ", background" : ""));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            {
+                Store store = open();
+                if (background) store.writeInBackground();
+                store.setInt("Level2Lock", 1);
+                store.setInt("PRIVACY", 1);
+                store.deleteAll();
+                store.deliver(true);
+                EXPECT_TRUE(store.lastSaveOk());
+                store.setInt("ConsentSet", 0);
+            }
+            if (std::string(later) == "damaged") writeText(file, "garbage");
+            else fs::remove(file);
+            Store again = open();
+            EXPECT_FALSE(again.hasKey("Level2Lock"));
+            EXPECT_FALSE(again.hasKey("PRIVACY"));
+        }
+}
+
+// Writing in the background, a change is told (and so traced as saved) only
+// once the file on disk holds it; a failed write is told as not saved.
+TEST_F(StoreTest, InTheBackgroundAChangeIsToldOnlyOnceItIsOnDisk) {
+    struct Told {
+        std::string key;
+        bool saved;
+        int onDisk;
+    };
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "the file replaced by a folder" : "a plain folder");
         fs::remove_all(dir);
         fs::create_directories(dir);
-        {
-            Store store = open();
-            store.setInt("Level2Lock", 1);
-            store.setInt("PRIVACY", 1);
-            store.deleteAll();
-            EXPECT_TRUE(store.lastSaveOk());
-            store.setInt("ConsentSet", 0);
+        if (blocked) fs::create_directories(file / "inside");
+        Store store = open();
+        reports.clear();
+        store.writeInBackground();
+        std::vector<Told> told;
+        int written = 0;
+        store.onChange = [&](std::string_view key, std::optional<int>) {
+            told.push_back({std::string(key), store.lastSaveOk(), blocked ? -1 : Store(file).getInt(key)});
+        };
+        store.onWritten = [&] { ++written; };
+        for (int v = 1; v <= 5; ++v) store.setInt("Level2Lock", v);
+        store.setInt("PRIVACY", 1);
+        EXPECT_EQ(store.getInt("Level2Lock"), 5) << "memory has the value at once";
+        EXPECT_TRUE(told.empty()) << "nothing is told before deliver()";
+        store.deliver(true);
+        ASSERT_EQ(told.size(), 6u);
+        for (std::size_t i = 0; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].key, i < 5 ? "Level2Lock" : "PRIVACY");
+            EXPECT_EQ(told[i].saved, !blocked);
+            if (!blocked) {
+                EXPECT_EQ(told[i].onDisk, i < 5 ? 5 : 1) << "told after the write that holds the last value";
+            }
         }
-        if (std::string(later) == "damaged") writeText(file, "garbage");
-        else fs::remove(file);
-        Store again = open();
-        EXPECT_FALSE(again.hasKey("Level2Lock"));
-        EXPECT_FALSE(again.hasKey("PRIVACY"));
+        if (blocked) {
+            EXPECT_EQ(written, 0);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_NE(reports[0].find("could not save"), std::string::npos) << allReports();
+        } else {
+            EXPECT_GE(written, 1);
+            EXPECT_LE(written, 6) << "a burst is written fewer times, never more";
+            EXPECT_TRUE(reports.empty()) << allReports();
+        }
     }
+}
+
+// A store let go with writes still queued writes them before it ends.
+TEST_F(StoreTest, InTheBackgroundAStoreLetGoStillWritesItsLastChange) {
+    {
+        Store store = open();
+        store.writeInBackground();
+        for (int v = 1; v <= 20; ++v) store.setInt("Level2Lock", v);
+    }
+    EXPECT_EQ(open().getInt("Level2Lock"), 20);
+    EXPECT_TRUE(filesStartingWith(dir, "prefs.json.tmp").empty());
 }
 
 // A FIFO at the file's name is named as what it is, and never waited on.

@@ -27,6 +27,8 @@
 
 namespace sprinkle {
 
+class PartPresent;
+
 // Draws a draw list onto any SDL_Renderer (window or software surface). Textures
 // belong to that renderer, so one Renderer2D serves one SDL_Renderer. It is
 // three parts: the picture store (rasters, their jobs, the disk cache, atlas
@@ -159,6 +161,9 @@ public:
     ~SdlPlatform() override;
     // After the window: a run that cannot open one never touches the sound device.
     void openAudio();
+    // The device is opened later (after the first frame is shown): what is played
+    // until then waits and starts as it opens.
+    void audioLater() { later_ = true; }
     void playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) override;
     void stopSound(const void* key) override;
     bool soundPlaying(const void* key) override;
@@ -177,6 +182,17 @@ public:
 
 
 private:
+    // An effect as it was made (16-bit; one channel when all of the device's
+    // would be the same): SDL_mixer keeps a chunk in the device's format, float
+    // stereo here, four times the size. A playing channel gets its own copy in
+    // that format, freed once the channel is done with it.
+    struct Effect {
+        std::vector<Sint16> samples;
+        int channels = 0;  // 0: it could not be loaded (said once)
+    };
+    const Effect& effect(const std::string& clip);
+    Mix_Chunk* liveChunk(const Effect& e);
+    void letGoFinished();
     Mix_Chunk* chunk(const std::string& clip);
     // The tune is streamed from its file: decoding all of it held up the first frame.
     Mix_Music* tune(const std::string& clip);
@@ -184,11 +200,23 @@ private:
     void applyTuneVolume();
     void applyVolume(int ch);
     bool audio_ = false;
+    bool later_ = false;
+    struct Waiting {
+        const void* key;
+        std::string clip;
+        bool loop;
+        float volume;
+        bool music;
+    };
+    std::vector<Waiting> waiting_;  // played before the device was open, in order
     bool paused_ = false;
     MixLimiter limiter_;
     int mixChannels_ = 2;
     static constexpr int kChannels = 32;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;  // device chunks, when the device is not float
+    std::map<std::string, Effect> effects_;      // when it is
+    bool floatDevice_ = false;
+    Mix_Chunk* live_[kChannels] = {};  // each channel's copy of its effect (ours, with its samples)
     std::map<std::string, Mix_Music*> tunes_;
     const void* tuneOwner_ = nullptr;
     float tuneVolume_ = 1;
@@ -257,6 +285,11 @@ private:
     bool canvasTried_ = false;
     ShownFrame onCanvas_;
     bool wholeNext_ = false;  // the next frame is drawn whole
+    // Where the driver can, a small change while nobody plays is presented alone.
+    std::unique_ptr<PartPresent> partPresent_;
+    Uint64 lastInputMs_ = 0;
+    static constexpr Uint64 kIdleAfterMs = 1000;
+    static constexpr float kSmallShare = 0.25f;
     bool redraw_ = false;
     bool quit_ = false;
     bool focused_ = true;

@@ -12,7 +12,7 @@ public:
     Platform& platform() override { return platform_; }
     bool open(int w, int h, bool fullscreen) override {
         if (!window_.open(w, h, fullscreen)) return false;
-        if (!platform_.silent) platform_.openAudio();
+        if (!platform_.silent) platform_.audioLater();
         return true;
     }
     std::string openError() const override { return window_.error(); }
@@ -20,7 +20,12 @@ public:
         platform_.windowFullscreen = [this] { window_.toggleFullscreen(); };
     }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
-    void render(const DrawList& list) override { window_.render(list); }
+    void render(const DrawList& list) override {
+        window_.render(list);
+        // Opening the sound device (and its libraries' first use) is tens of
+        // milliseconds the first picture need not wait for.
+        if (!platform_.silent && !audioOpened_) platform_.openAudio(), audioOpened_ = true;
+    }
     Vec2 outputSize() const override {
         int w = 0, h = 0;
         if (window_.hasRenderer()) SDL_GetRendererOutputSize(window_.renderer().sdl(), &w, &h);
@@ -44,6 +49,7 @@ public:
     }
 
 private:
+    bool audioOpened_ = false;
     SdlPlatform platform_;
     SdlWindow window_;  // after the platform: the workers stop before sound does
 };

@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string_view>
 
@@ -47,6 +49,9 @@ void showErrorBox(const std::string& text) {
 
 void SdlPlatform::openAudio() {
     if (audio_) return;
+    later_ = false;
+    std::vector<Waiting> waiting = std::move(waiting_);
+    waiting_.clear();
     quietAlsa();
     auto silent = [](const std::string& why) {
         notice("no sound device found; the game runs silent");
@@ -68,6 +73,7 @@ void SdlPlatform::openAudio() {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
+        floatDevice_ = true;
         limiter_ = MixLimiter(rate);
         mixChannels_ = channels;
         Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
@@ -80,6 +86,8 @@ void SdlPlatform::openAudio() {
             this);
     }
     audio_ = true;
+    for (const Waiting& w : waiting) playSound(w.key, w.clip, w.loop, w.volume, w.music);
+    if (paused_) pauseAudio(true);
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -91,6 +99,11 @@ SdlPlatform::~SdlPlatform() {
         if (m) Mix_FreeMusic(m);
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);
+    for (Mix_Chunk*& c : live_) {
+        if (!c) continue;
+        delete[] reinterpret_cast<float*>(c->abuf);
+        Mix_FreeChunk(c);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -106,6 +119,55 @@ Mix_Chunk* SdlPlatform::chunk(const std::string& clip) {
     }
     chunks_[clip] = c;  // failures too: reported once
     return c;
+}
+
+const SdlPlatform::Effect& SdlPlatform::effect(const std::string& clip) {
+    if (auto it = effects_.find(clip); it != effects_.end()) return it->second;
+    Effect& e = effects_[clip];  // failures too: reported once
+    Mix_Chunk* c = nullptr;
+    if (Assets::get().checkSound(clip)) {
+        std::string path = Assets::get().soundPath(clip).string();
+        c = Mix_LoadWAV(path.c_str());
+        if (!c) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+    }
+    if (!c) return e;
+    // Decoded and converted by SDL_mixer to the device's float frames; kept as 16-bit.
+    const float* f = reinterpret_cast<const float*>(c->abuf);
+    const int dev = std::max(1, mixChannels_);
+    const std::size_t frames = c->alen / sizeof(float) / std::size_t(dev);
+    bool same = true;
+    for (std::size_t i = 0; i < frames && same; ++i)
+        for (int ch = 1; ch < dev && same; ++ch) same = f[i * dev + ch] == f[i * dev];
+    e.channels = same ? 1 : dev;
+    e.samples.resize(frames * std::size_t(e.channels));
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < e.channels; ++ch)
+            e.samples[i * e.channels + ch] = Sint16(std::lrint(std::clamp(f[i * dev + ch], -1.f, 1.f) * 32767.f));
+    Mix_FreeChunk(c);
+    return e;
+}
+
+Mix_Chunk* SdlPlatform::liveChunk(const Effect& e) {
+    if (e.channels == 0 || e.samples.empty()) return nullptr;
+    const int dev = std::max(1, mixChannels_);
+    const std::size_t frames = e.samples.size() / std::size_t(e.channels);
+    auto* out = new float[frames * std::size_t(dev)];
+    for (std::size_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < dev; ++ch)
+            out[i * dev + ch] = float(e.samples[i * e.channels + (e.channels == 1 ? 0 : ch)]) / 32767.f;
+    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(frames * std::size_t(dev) * sizeof(float)));
+    if (!c) delete[] out;
+    return c;
+}
+
+// A channel that has stopped no longer reads its copy.
+void SdlPlatform::letGoFinished() {
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (live_[ch] && !Mix_Playing(ch)) {
+            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
+            Mix_FreeChunk(live_[ch]);
+            live_[ch] = nullptr;
+        }
 }
 
 Mix_Music* SdlPlatform::tune(const std::string& clip) {
@@ -142,6 +204,12 @@ void SdlPlatform::applyTuneVolume() {
 }
 
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
+    if (!audio_ && later_) {
+        // Playing again from the same source replaces what it asked for before.
+        std::erase_if(waiting_, [&](const Waiting& w) { return w.key == key; });
+        waiting_.push_back({key, clip, loop, volume, music});
+        return;
+    }
     if (!audio_) return;
     if (music) {
         playTune(key, clip, volume);
@@ -151,8 +219,30 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
         Mix_HaltMusic();
         tuneOwner_ = nullptr;
     }
-    Mix_Chunk* c = chunk(clip);
+    Mix_Chunk* c = nullptr;
+    if (floatDevice_) {
+        const Effect& e = effect(clip);
+        if (e.channels == 0) return;
+        letGoFinished();
+        c = liveChunk(e);
+    } else {
+        c = chunk(clip);
+    }
     if (!c) return;
+    // Whichever channel it lands on, a copy that channel played before is no longer read.
+    auto adopt = [&](int ch) {
+        if (!floatDevice_) return;
+        if (ch < 0 || ch >= kChannels) {
+            delete[] reinterpret_cast<float*>(c->abuf);
+            Mix_FreeChunk(c);
+            return;
+        }
+        if (live_[ch]) {
+            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
+            Mix_FreeChunk(live_[ch]);
+        }
+        live_[ch] = c;
+    };
     int ch = -1;
     if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
         ch = it->second;  // the same source again: restart from the beginning on its channel
@@ -171,6 +261,7 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
             ch = Mix_PlayChannel(oldest, c, loop ? -1 : 0);
         }
     }
+    adopt(ch);
     if (ch < 0 || ch >= kChannels) return;
     if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
     owner_[ch] = key;
@@ -197,6 +288,7 @@ void SdlPlatform::setMuted(bool music, bool effects) {
 }
 
 void SdlPlatform::stopSound(const void* key) {
+    std::erase_if(waiting_, [&](const Waiting& w) { return w.key == key; });
     if (key && key == tuneOwner_) {
         if (audio_) Mix_HaltMusic();
         tuneOwner_ = nullptr;
@@ -212,6 +304,8 @@ void SdlPlatform::stopSound(const void* key) {
 }
 
 bool SdlPlatform::soundPlaying(const void* key) {
+    for (const Waiting& w : waiting_)
+        if (w.key == key) return true;  // it starts as the device opens
     if (key && key == tuneOwner_) return audio_ && Mix_PlayingMusic();
     auto it = channelOf_.find(key);
     return audio_ && it != channelOf_.end() && owner_[it->second] == key && Mix_Playing(it->second);

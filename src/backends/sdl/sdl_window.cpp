@@ -9,6 +9,7 @@
 #endif
 
 #include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/part_present.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -29,6 +30,7 @@ SdlWindow::~SdlWindow() {
     for (auto& [id, c] : controllers_) SDL_GameControllerClose(c);
     if (!controllers_.empty() || SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     pool_.reset();  // no worker is busy for a renderer that is gone
+    partPresent_.reset();
     if (canvas_) SDL_DestroyTexture(canvas_);
     r2d_.reset();   // its textures belong to the renderer
     if (ren_) SDL_DestroyRenderer(ren_);
@@ -43,6 +45,11 @@ void SdlWindow::prepareScenes(const std::vector<std::string>& sceneFiles) {
 
 void SdlWindow::sceneStarted(const std::string& sceneFile) {
     if (r2d_) r2d_->sceneStarted(sceneFile);
+#ifdef __GLIBC__
+    // What the last scene held is free now, much of it inside the heap where
+    // glibc keeps it: given back to the system, on a worker, off the frame.
+    if (pool_) pool_->run([] { malloc_trim(0); });
+#endif
 }
 
 bool SdlWindow::open(int w, int h, bool fullscreen) {
@@ -133,6 +140,8 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
     // Controllers are a help, not a need: without the subsystem the game plays on.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) note(std::string("no game controllers (") + SDL_GetError() + ")");
+    partPresent_ = PartPresent::open(win_, ren_);
+    if (partPresent_) note("a small change is presented on its own");
     r2d_ = std::make_unique<Renderer2D>(ren_, pool_.get());
     r2d_->awaitForecasts(early_);
     IMG_Init(IMG_INIT_PNG);
@@ -175,6 +184,7 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
     // Closing the window (or Ctrl+C, or the session ending) is the player leaving,
     // told once though SDL sends both a close and a quit for the last window.
     auto leave = [&] { quit_ = true; };
+    std::size_t before = out.size();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -258,6 +268,7 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
             case SDL_CONTROLLERAXISMOTION: controllerEvent(e, out); break;
         }
     }
+    if (out.size() > before) lastInputMs_ = SDL_GetTicks64();
 }
 
 void SdlWindow::controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -357,8 +368,15 @@ void SdlWindow::render(const DrawList& list) {
     wholeNext_ = false;
     if (!part || area.w > 0) r2d_->draw(list, part ? &area : nullptr);
     SDL_SetRenderTarget(ren_, nullptr);
-    SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
-    SDL_RenderPresent(ren_);
+    // While nobody plays, a small change (an idle bob, a pulse) is shown on its
+    // own: copying and presenting the whole output costs far more than drawing it.
+    bool idle = SDL_GetTicks64() - lastInputMs_ > kIdleAfterMs;
+    bool small = part && area.w > 0 && float(area.w) * float(area.h) < kSmallShare * float(ow) * float(oh);
+    if (!(idle && small && partPresent_ && SDL_RenderCopy(ren_, canvas_, &area, &area) == 0 &&
+          partPresent_->show(ren_, area, oh))) {
+        SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
+        SDL_RenderPresent(ren_);
+    }
     onCanvas_.keep(list);
     r2d_->refreshLayout(halfHeight_);
 }
