@@ -229,7 +229,8 @@ TEST_F(WindowTest, TheSoundSettingsMuteWhatTheMixerPlays) {
                            " timeout 60 " + SPRINKLE_EXE + " --quiet --offline --data-dir " + (dir / "data").string() +
                            " --seconds 3 --trace " + (dir / "t.jsonl").string() + " 2>" + (dir / "err.txt").string();
         ASSERT_EQ(std::system(game.c_str()), 0) << read(dir / "err.txt");
-        // 16-bit stereo at 44100 Hz, as the mixer opens it.
+        // The mix as the mixer opens the device (float stereo at 44100 Hz): read as
+        // 16-bit words, silence is still all zeros, which is all this looks at.
         std::string raw = read(dir / "mix.raw");
         ASSERT_GT(raw.size(), 44100u * 4) << read(dir / "err.txt");
         auto loudest = [&](std::size_t from, std::size_t to) {
