@@ -75,7 +75,9 @@ struct Walker {
                 Vec2 given = readScale(s["size"]);
                 size = {std::abs(given.x) * scale.x, std::abs(given.y) * scale.y};
             }
-            if (!pic.empty()) add({collection, pic, scale, size, solo});
+            // Scenery for a window's bars is made when it is first drawn: most windows have none.
+            bool beyond = s.contains("beyondView") && s["beyondView"].is_boolean() && s["beyondView"].get<bool>();
+            if (!pic.empty() && !beyond) add({collection, pic, scale, size, solo});
             if (j.contains("animator") && j["animator"].is_object() && j["animator"].contains("states"))
                 frames(j["animator"]["states"], collection, scale, size, solo);
             if (j.contains("spriteAnimator") && j["spriteAnimator"].is_object() && j["spriteAnimator"].contains("clips"))

@@ -29,6 +29,9 @@ public:
     Rect clip{};             // visible part, fractions of the picture
     std::string material;    // sprites sharing a material share its texture offset
     bool flipX = false, flipY = false;
+    // Scenery for beside the view only (a wide or tall window's bars): where the
+    // window has no bars it is neither drawn nor made ahead.
+    bool beyondView = false;
     // The point of the picture that sits on the object, in fractions (0, 0 is the
     // bottom left): a bar with pivot x 0 grows to the right as its size grows.
     Vec2 pivot{0.5f, 0.5f};

@@ -46,6 +46,7 @@ void addSprite(World& world, const Object& o, const Sprite& s, Vec3 cam, DrawLis
     d.tint = s.color;
     d.clipped = s.clipped;
     d.clip = s.clip;
+    d.beyondView = s.beyondView;
     // The first picture drawn, plain, upright and centred over the whole view: the background.
     d.backdrop = out.items.size() == 1 && !d.clipped && !d.ownTexture && std::abs(d.angle) < 0.01f &&
                  d.pivot == Vec2{0.5f, 0.5f} && std::abs(d.centre.x) < 0.05f && std::abs(d.centre.y) < 0.05f &&

@@ -203,7 +203,7 @@ struct Loader {
     }
 
     Sprite* readSprite(Object& o, const json& s, const std::string& name) {
-        if (!keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY", "pivot"}, name, "sprite")) return nullptr;
+        if (!keys(s, {"picture", "collection", "color", "alpha", "order", "mode", "size", "clip", "material", "flipX", "flipY", "pivot", "beyondView"}, name, "sprite")) return nullptr;
         Sprite& sp = o.add<Sprite>();
         std::string pic;
         if (s.contains("picture") && readString(s["picture"], pic, name, "sprite.picture") &&
@@ -250,6 +250,7 @@ struct Loader {
         if (s.contains("flipX")) readBool(s["flipX"], sp.flipX, name, "sprite.flipX");
         if (s.contains("flipY")) readBool(s["flipY"], sp.flipY, name, "sprite.flipY");
         if (s.contains("pivot")) readVec2(s["pivot"], sp.pivot, name, "sprite.pivot");
+        if (s.contains("beyondView")) readBool(s["beyondView"], sp.beyondView, name, "sprite.beyondView");
         return &sp;
     }
 

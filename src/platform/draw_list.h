@@ -58,6 +58,8 @@ struct DrawItem {
     // view, its edge rows stretched above and below), so
     // a window of any shape looks filled (scenery only: nothing out there takes a press).
     bool backdrop = false;
+    // Only for the bars: left out where the window has none.
+    bool beyondView = false;
 
     // Particles: draw.particles[first, first + count), rasterised for `largest` (view units, long side).
     std::size_t first = 0, count = 0;
@@ -115,7 +117,7 @@ private:
 inline bool sameLook(const DrawItem& a, const DrawItem& b) {
     return a.kind == b.kind && a.clipToView == b.clipToView && a.late == b.late && a.tint == b.tint &&
            a.centre == b.centre && a.size == b.size && a.angle == b.angle && a.pivot == b.pivot &&
-           a.clipped == b.clipped && a.clip == b.clip && a.repeat == b.repeat && a.offset == b.offset &&
+           a.clipped == b.clipped && a.clip == b.clip && a.beyondView == b.beyondView && a.repeat == b.repeat && a.offset == b.offset &&
            a.ownTexture == b.ownTexture && a.first == b.first && a.count == b.count && a.largest == b.largest &&
            a.letterHeight == b.letterHeight && a.scale == b.scale && a.align == b.align && a.outline == b.outline &&
            a.outlineWidth == b.outlineWidth && a.spanX == b.spanX && a.spanY == b.spanY &&

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "backends/sdl/sdl_entry.h"
@@ -96,6 +97,21 @@ TEST(PartialRedraw, ATallWindowsBandsContinueTheBackgroundsEdges) {
     }
     EXPECT_EQ(unlike, 0) << "columns of the bands that change colour: not the edge rows";
     EXPECT_GT(differing(at(w / 2, 0), {0xFF000000u}), 0) << "the band is left dark";
+}
+
+// Scenery only for the bars is left out, and never made, where there are none.
+TEST(PartialRedraw, SceneryForTheBarsIsMadeOnlyWhereThereAreBars) {
+    setLogQuiet(true);
+    for (auto [w, h, made] : {std::tuple{1280, 720, false}, std::tuple{1900, 720, true}, std::tuple{800, 900, true}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        DrawList list;
+        list.items.push_back(picture("menu", "selection_bg", {0, 0}, {19.2f, 10.8f}));
+        list.items.back().backdrop = true;
+        list.items.back().beyondView = true;
+        OffscreenFrames frames(1, w, h);
+        for (int i = 0; i < 200 && (i < 2 || frames.jobsWaiting() > 0); ++i) frames.draw(list);
+        EXPECT_EQ(frames.picturesMade() > 0, made);
+    }
 }
 
 }  // namespace

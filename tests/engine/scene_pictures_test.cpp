@@ -37,6 +37,10 @@ TEST_P(SceneForecast, HoldsEveryPictureTheLoaderPlacesAtItsScale) {
         const Object& o = *up;
         if (const Sprite* s = o.get<Sprite>(); s && !s->picture.empty()) {
             const PictureUse* u = findUse(uses, s->collection, s->picture);
+            if (s->beyondView) {  // made only if a window with bars draws it
+                EXPECT_EQ(u, nullptr) << o.name << ": scenery for the bars is forecast";
+                continue;
+            }
             ASSERT_NE(u, nullptr) << o.name << ": " << s->collection << "/" << s->picture << " is not forecast";
             Vec3 scale = o.lossyScale();
             if (u->size.x > 0 || u->size.y > 0) {

@@ -134,7 +134,8 @@ void PictureStore::forgetLarger(std::map<int, Raster>& cache, int side) const {
 void PictureStore::lookAhead(const DrawList& list) {
     if (!pool_) return;
     for (const DrawItem& d : list.items) {
-        if (d.kind != DrawItem::Kind::Picture || d.late) continue;
+        // Scenery for the bars is asked for when it is drawn: most windows have none.
+        if (d.kind != DrawItem::Kind::Picture || d.late || d.beyondView) continue;
         Picture& p = pictureOf(d);
         if (!load(p) || p.info.flat) continue;
         float shownW, shownH, needW, needH;

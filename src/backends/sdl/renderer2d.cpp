@@ -215,6 +215,7 @@ bool Renderer2D::backdropCovers(const DrawList& list) const {
     if (!batching_ || list.items.empty()) return false;
     const DrawItem& d = list.items.front();
     if (d.kind != DrawItem::Kind::Picture || !d.backdrop || d.late || d.clipped || byte(d.tint.a) != 255) return false;
+    if (d.beyondView && view_.x < 1 && view_.y < 1) return false;  // not drawn here
     float w, h, needW, needH;
     pictureNeed(d, ppu_, w, h, needW, needH);
     if (std::abs(w) < view_.w || std::abs(h) < view_.h) return false;
@@ -508,7 +509,9 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
 
     bool clipped = true;
     for (const DrawItem& d : list.items) {
-        bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && (view_.x >= 1 || view_.y >= 1);
+        bool bars = view_.x >= 1 || view_.y >= 1;
+        if (d.beyondView && !bars) continue;
+        bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && bars;
         if (viewUntouched && d.clipToView && !intoBars) continue;
         if (d.clipToView != clipped) {
             flush();
