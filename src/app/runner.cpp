@@ -463,9 +463,9 @@ bool Session::frame(RunResult& result) {
         // A small idle animation (a pulse, a bob) is drawn at its own pace while
         // nobody plays; from the first touch every frame is drawn again.
         double now = window_->now();
-        bool idleAnimation = now - lastInput_ > kIdleAfter && now - lastDrawn_ < kIdlePace;
-        if (!redraw && idleAnimation && window_->changedShare(list) < kSmallChange) return idle();
-        window_->render(list);
+        bool quiet = !redraw && now - lastInput_ > kIdleAfter && window_->changedShare(list) < kSmallChange;
+        if (quiet && now - lastDrawn_ < kIdlePace) return idle();
+        window_->render(list, quiet);
         shown_.keep(list);
         lastDrawn_ = now;
     }

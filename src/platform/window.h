@@ -22,7 +22,9 @@ public:
     // Input since the last call, in view units (of the view last drawn). Quitting
     // and focus are noted for the caller: quitRequested(), focused().
     virtual void poll(std::vector<InputEvent>& out) = 0;
-    virtual void render(const DrawList& frame) = 0;
+    // `quiet`: nobody has played for a while and the change is small (an idle
+    // bob, a pulse), so it may be shown on its own, as cheaply as the output can.
+    virtual void render(const DrawList& frame, bool quiet) = 0;
     // The output's size in pixels as it is now (zero: none), for what is drawn
     // beside the view.
     virtual Vec2 outputSize() const { return {}; }

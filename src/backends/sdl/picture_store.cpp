@@ -27,7 +27,6 @@ constexpr float kAspect = 16.f / 9.f;
 constexpr int kMaxBucket = 2048;
 // Above this many pixels a picture is rasterised at exactly the size it is shown.
 constexpr int kExactFrom = 256;
-int sideFor(float px) { return rasterSideFor(px); }
 
 // Rasters larger than the one serving, unused for this many drawn frames, go.
 constexpr long kKeepLarger = 300;
@@ -101,7 +100,7 @@ PictureStore::~PictureStore() {
 void PictureStore::startFrame(long frame) {
     frame_ = frame;
     madeHere_ = 0;
-    frameStart_ = SDL_GetPerformanceCounter();
+    frameStart_ = nowMs();
     if (!std::exchange(pumpedSinceDraw_, false)) inlineSpentMs_ = 0;
     drawing_ = true;
     wanting_ = false;
@@ -468,8 +467,8 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
         bool inlineFull = false;
         if (pool_ && pool_->workers() == 0) {
             int w, h;
-            pixelSize(p, sideFor(std::max(want, natural)), w, h);
-            double spent = double(SDL_GetPerformanceCounter() - frameStart_) * 1000 / double(SDL_GetPerformanceFrequency());
+            pixelSize(p, rasterSideFor(std::max(want, natural)), w, h);
+            double spent = nowMs() - frameStart_;
             bool large = long(w) * h >= RasterPool::kBandFrom;
             // The run's first frame has nothing to show meanwhile: its first few, large or not.
             inlineFull = madeHere_ >= kMadeHerePerFrame || (frame_ > 1 && (large || (madeHere_ > 0 && spent >= kInlineMs)));
@@ -491,7 +490,7 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
     auto it = cache.lower_bound(need);
     if (it == cache.end()) {  // larger than ever
         if (!pool_) return makeNow(p, exactSide(want), need, solo);
-        int side = sideFor(want);
+        int side = rasterSideFor(want);
         // Growing: some room to grow into, so a scaling picture is not made every frame.
         if (side > kExactFrom) side = std::min(kMaxBucket, std::max(side, int(cache.rbegin()->first * 1.25f)));
         ask(p, side, need, INT_MAX, solo);
@@ -693,9 +692,9 @@ bool PictureStore::pump(double budgetMs, long& settledFrom) {
         if (switched_) {
             switched_ = !inDraw;  // the frame that loaded a scene has had its time
         } else if (inlineSpentMs_ < kInlineMs) {
-            Uint64 t0 = SDL_GetPerformanceCounter();
+            double t0 = nowMs();
             pool_->runHere(kInlineJobsPerPump, kInlineMs - inlineSpentMs_);
-            inlineSpentMs_ += double(SDL_GetPerformanceCounter() - t0) * 1000 / double(SDL_GetPerformanceFrequency());
+            inlineSpentMs_ += nowMs() - t0;
         }
     }
     pool_->runPosted();

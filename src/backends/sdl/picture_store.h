@@ -167,7 +167,7 @@ private:
     // opens at its first pump, or its draw when none came before), and none in the
     // frame that loaded a scene.
     mutable int madeHere_ = 0;
-    Uint64 frameStart_ = 0;
+    double frameStart_ = 0;  // ms, steady clock
     double inlineSpentMs_ = 0;
     bool drawing_ = false, pumpedSinceDraw_ = false, switched_ = false;
     static constexpr int kMadeHerePerFrame = 3, kInlineJobsPerPump = 2;

@@ -494,6 +494,7 @@ bool RasterPool::stepBand(std::unique_lock<std::mutex>& lock, double ms) {
         b.msPerRow = b.msPerRow > 0 ? (b.msPerRow + took) / 2 : took;
         b.row += rows;
         if (b.row >= px.h) {
+            px.findOpaque();  // as a whole picture's: drawn without blending when it can be
             b.out.ok = true;
             done = true;
         }

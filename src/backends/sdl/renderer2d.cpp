@@ -215,7 +215,7 @@ bool Renderer2D::backdropCovers(const DrawList& list) const {
     if (!batching_ || list.items.empty()) return false;
     const DrawItem& d = list.items.front();
     if (d.kind != DrawItem::Kind::Picture || !d.backdrop || d.late || d.clipped || byte(d.tint.a) != 255) return false;
-    if (d.beyondView && view_.x < 1 && view_.y < 1) return false;  // not drawn here
+    if (d.beyondView && !hasBars()) return false;  // not drawn here
     float w, h, needW, needH;
     pictureNeed(d, ppu_, w, h, needW, needH);
     if (std::abs(w) < view_.w || std::abs(h) < view_.h) return false;
@@ -223,7 +223,7 @@ bool Renderer2D::backdropCovers(const DrawList& list) const {
     return r.tex && r.opaque && byte(r.colour.a) == 255;
 }
 
-void Renderer2D::drawPictureItem(const DrawItem& d) const {
+Renderer2D::Quad Renderer2D::quadOf(const DrawItem& d) const {
     Quad q{};
     float needW, needH;
     pictureNeed(d, ppu_, q.w, q.h, needW, needH);
@@ -237,12 +237,18 @@ void Renderer2D::drawPictureItem(const DrawItem& d) const {
     PictureStore::Picture& p = store_.pictureOf(d);
     q.ras = store_.texture(p, needW, needH, d.ownTexture, !d.late);
     if (!q.ras.tex) {
-        if (q.ras.coming) return;  // shown once it is made
+        if (q.ras.coming) return q;  // shown once it is made
         q.ras = store_.placeholder();
         q.tint = {1, 1, 1, 1};
         q.offset = {};
     }
     q.tint = times(q.tint, q.ras.colour);
+    return q;
+}
+
+void Renderer2D::drawPictureItem(const DrawItem& d) const {
+    Quad q = quadOf(d);
+    if (!q.ras.tex) return;
     drawQuad(q);
     if (d.late) flush();
 }
@@ -251,13 +257,8 @@ void Renderer2D::drawPictureItem(const DrawItem& d) const {
 // the window's edges. Mirrored copies would show a second sun in the sky, or a
 // shop front upside down; sky goes on as sky, a floor as floor.
 void Renderer2D::drawBackdropEdges(const DrawItem& d) const {
-    Quad q{};
-    float needW, needH;
-    pictureNeed(d, ppu_, q.w, q.h, needW, needH);
-    q.centre = pictureCentre(d, q.w, q.h);
-    q.ras = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, !d.late);
-    if (!q.ras.tex) return;
-    q.tint = times(d.tint, q.ras.colour);
+    Quad q = quadOf(d);
+    if (!q.ras.tex || q.ras.tex == store_.placeholder().tex) return;  // a missing picture is not spread out
     const SDL_Rect& cell = q.ras.area;
     float w = std::abs(q.w), half = std::abs(q.h) / 2, top = q.centre.y - half, bottom = q.centre.y + half;
     float windowH = 2 * view_.y + view_.h;
@@ -507,9 +508,8 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     bool viewUntouched = only && !SDL_IntersectRect(&clip, &area, &clip);
     SDL_RenderSetClipRect(r_, &clip);
 
-    bool clipped = true;
+    bool clipped = true, bars = hasBars();
     for (const DrawItem& d : list.items) {
-        bool bars = view_.x >= 1 || view_.y >= 1;
         if (d.beyondView && !bars) continue;
         bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && bars;
         if (viewUntouched && d.clipToView && !intoBars) continue;

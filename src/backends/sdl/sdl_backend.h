@@ -127,8 +127,12 @@ private:
     void drawQuad(const Quad& q) const;
     void batch(const Quad& q, const SDL_Rect& src, const SDL_FRect& dst, bool fx, bool fy) const;
     void flush() const;
+    // An item's quad with its raster (none yet: tex null; a broken picture: the placeholder).
+    Quad quadOf(const DrawItem& d) const;
     void drawPictureItem(const DrawItem& d) const;
     void drawBackdropEdges(const DrawItem& d) const;
+    // The window is wider or taller than the view: there are letterbox bars.
+    bool hasBars() const { return view_.x >= 1 || view_.y >= 1; }
     // The list starts with an opaque picture over the whole view.
     bool backdropCovers(const DrawList& list) const;
     void drawTextItem(const DrawItem& d) const;
@@ -192,6 +196,7 @@ private:
     };
     const Effect& effect(const std::string& clip);
     Mix_Chunk* liveChunk(const Effect& e);
+    static void freeLive(Mix_Chunk* c);
     void letGoFinished();
     Mix_Chunk* chunk(const std::string& clip);
     // The tune is streamed from its file: decoding all of it held up the first frame.
@@ -242,7 +247,7 @@ public:
     const std::string& error() const { return error_; }
     // SDL events -> InputEvents in view units; also quitting, focus and fullscreen.
     void poll(std::vector<InputEvent>& out);
-    void render(const DrawList& list);
+    void render(const DrawList& list, bool quiet = false);
     // The share of the output the next render() would draw again, for `list`
     // (1: all of it), from what changed since the frame on screen.
     float changedShare(const DrawList& list);
@@ -285,11 +290,8 @@ private:
     bool canvasTried_ = false;
     ShownFrame onCanvas_;
     bool wholeNext_ = false;  // the next frame is drawn whole
-    // Where the driver can, a small change while nobody plays is presented alone.
+    // Where the driver can, a quiet frame's change is presented alone.
     std::unique_ptr<PartPresent> partPresent_;
-    Uint64 lastInputMs_ = 0;
-    static constexpr Uint64 kIdleAfterMs = 1000;
-    static constexpr float kSmallShare = 0.25f;
     bool redraw_ = false;
     bool quit_ = false;
     bool focused_ = true;

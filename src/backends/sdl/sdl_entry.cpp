@@ -20,8 +20,8 @@ public:
         platform_.windowFullscreen = [this] { window_.toggleFullscreen(); };
     }
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
-    void render(const DrawList& list) override {
-        window_.render(list);
+    void render(const DrawList& list, bool quiet) override {
+        window_.render(list, quiet);
         // Opening the sound device (and its libraries' first use) is tens of
         // milliseconds the first picture need not wait for.
         if (!platform_.silent && !audioOpened_) platform_.openAudio(), audioOpened_ = true;

@@ -99,11 +99,7 @@ SdlPlatform::~SdlPlatform() {
         if (m) Mix_FreeMusic(m);
     for (auto& [clip, c] : chunks_)
         if (c) Mix_FreeChunk(c);
-    for (Mix_Chunk*& c : live_) {
-        if (!c) continue;
-        delete[] reinterpret_cast<float*>(c->abuf);
-        Mix_FreeChunk(c);
-    }
+    for (Mix_Chunk* c : live_) freeLive(c);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -160,12 +156,18 @@ Mix_Chunk* SdlPlatform::liveChunk(const Effect& e) {
     return c;
 }
 
+// A copy made by liveChunk: SDL_mixer does not own its samples.
+void SdlPlatform::freeLive(Mix_Chunk* c) {
+    if (!c) return;
+    delete[] reinterpret_cast<float*>(c->abuf);
+    Mix_FreeChunk(c);
+}
+
 // A channel that has stopped no longer reads its copy.
 void SdlPlatform::letGoFinished() {
     for (int ch = 0; ch < kChannels; ++ch)
         if (live_[ch] && !Mix_Playing(ch)) {
-            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
-            Mix_FreeChunk(live_[ch]);
+            freeLive(live_[ch]);
             live_[ch] = nullptr;
         }
 }
@@ -232,15 +234,8 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     // Whichever channel it lands on, a copy that channel played before is no longer read.
     auto adopt = [&](int ch) {
         if (!floatDevice_) return;
-        if (ch < 0 || ch >= kChannels) {
-            delete[] reinterpret_cast<float*>(c->abuf);
-            Mix_FreeChunk(c);
-            return;
-        }
-        if (live_[ch]) {
-            delete[] reinterpret_cast<float*>(live_[ch]->abuf);
-            Mix_FreeChunk(live_[ch]);
-        }
+        if (ch < 0 || ch >= kChannels) return freeLive(c);
+        freeLive(live_[ch]);
         live_[ch] = c;
     };
     int ch = -1;

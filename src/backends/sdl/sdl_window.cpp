@@ -184,7 +184,6 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
     // Closing the window (or Ctrl+C, or the session ending) is the player leaving,
     // told once though SDL sends both a close and a quit for the last window.
     auto leave = [&] { quit_ = true; };
-    std::size_t before = out.size();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -268,7 +267,6 @@ void SdlWindow::poll(std::vector<InputEvent>& out) {
             case SDL_CONTROLLERAXISMOTION: controllerEvent(e, out); break;
         }
     }
-    if (out.size() > before) lastInputMs_ = SDL_GetTicks64();
 }
 
 void SdlWindow::controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out) {
@@ -338,7 +336,7 @@ void SdlWindow::controllerEvent(const SDL_Event& e, std::vector<InputEvent>& out
     }
 }
 
-void SdlWindow::render(const DrawList& list) {
+void SdlWindow::render(const DrawList& list, bool quiet) {
     if (!ren_) return;
     halfHeight_ = list.halfHeight > 0 ? list.halfHeight : 5;  // input is read in the view last drawn
     int ow = 0, oh = 0;
@@ -368,11 +366,9 @@ void SdlWindow::render(const DrawList& list) {
     wholeNext_ = false;
     if (!part || area.w > 0) r2d_->draw(list, part ? &area : nullptr);
     SDL_SetRenderTarget(ren_, nullptr);
-    // While nobody plays, a small change (an idle bob, a pulse) is shown on its
-    // own: copying and presenting the whole output costs far more than drawing it.
-    bool idle = SDL_GetTicks64() - lastInputMs_ > kIdleAfterMs;
-    bool small = part && area.w > 0 && float(area.w) * float(area.h) < kSmallShare * float(ow) * float(oh);
-    if (!(idle && small && partPresent_ && SDL_RenderCopy(ren_, canvas_, &area, &area) == 0 &&
+    // A quiet frame's change is shown on its own: copying and presenting the
+    // whole output costs far more than drawing that change.
+    if (!(quiet && part && area.w > 0 && partPresent_ && SDL_RenderCopy(ren_, canvas_, &area, &area) == 0 &&
           partPresent_->show(ren_, area, oh))) {
         SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
         SDL_RenderPresent(ren_);
