@@ -65,7 +65,11 @@ bool isAssetName(std::string_view name, bool withFolder) {
 }
 
 std::filesystem::path Assets::picturePath(const std::string& collection, const std::string& picture) const {
-    return root_ / "sprites" / collection / (picture + ".svg");
+    return picturePath(root_, collection, picture);
+}
+std::filesystem::path Assets::picturePath(const std::filesystem::path& root, const std::string& collection,
+                                          const std::string& picture) {
+    return root / "sprites" / collection / (picture + ".svg");
 }
 std::filesystem::path Assets::soundPath(const std::string& clip) const { return root_ / "sounds" / (clip + ".ogg"); }
 std::filesystem::path Assets::scenePath(const std::string& scene) const { return root_ / "scenes" / (scene + ".json"); }

@@ -47,6 +47,9 @@ public:
     static std::filesystem::path runningExecutable(const char* argv0);
 
     std::filesystem::path picturePath(const std::string& collection, const std::string& picture) const;
+    // The same under a given folder: for threads that have no run to ask.
+    static std::filesystem::path picturePath(const std::filesystem::path& root, const std::string& collection,
+                                             const std::string& picture);
     std::filesystem::path soundPath(const std::string& clip) const;
     std::filesystem::path scenePath(const std::string& scene) const;
     // Picture size in world units (100 pixels of the SVG per unit); a missing or

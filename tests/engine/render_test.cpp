@@ -2,9 +2,13 @@
 // and the picture pool with and without workers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "backends/sdl/sdl_entry.h"
+#include "base/services.h"
+#include "data/assets.h"
 #include "data/log.h"
 #include "engine/draw_list_builder.h"
 #include "engine/scene_file.h"
@@ -77,10 +81,25 @@ TEST(RenderTest, WithoutWorkersAFrameMakesAFewPicturesAndTheSceneEndsUpTheSame) 
     EXPECT_TRUE(threaded == alone);
 }
 
-// Without workers a scene announced ahead is made between frames (its forecast
-// in pieces, then its pictures), so its first frame makes nothing on the spot.
-TEST(RenderTest, WithoutWorkersAScenePreparedAheadIsReadyForItsFirstFrame) {
+// A scene announced ahead is made before it starts (without workers between
+// frames, its forecast in pieces), so its first frame makes nothing on the spot.
+// The game's assets folder belongs to its run, which a worker thread does not
+// have: the process's own run knows no folder here, so a forecast that looked
+// there would find none of the scene's pictures.
+TEST(RenderTest, AScenePreparedAheadIsReadyForItsFirstFrame) {
     setLogQuiet(true);
+    Services run;
+    Services::Scope active(run);
+    Assets& fallback = Services::fallback().get<Assets>();
+    std::filesystem::path root = fallback.root();
+    Assets::get().setRoot(root);
+    fallback.setRoot({});
+    struct Restore {
+        Assets& a;
+        std::filesystem::path root;
+        ~Restore() { a.setRoot(root); }
+    } restore{fallback, root};
+
     std::string file = Assets::get().scenePath("mainmenu").string();
     Platform platform;
     World world{platform};
@@ -88,15 +107,21 @@ TEST(RenderTest, WithoutWorkersAScenePreparedAheadIsReadyForItsFirstFrame) {
     world.step(1.f / 60);
     DrawList scene, nothing;
     buildDrawList(world, scene);
-    OffscreenFrames out(0);
-    out.prepareScenes({file});
-    for (int i = 0; i < 500 && out.jobsWaiting() > 0; ++i) out.draw(nothing);
-    ASSERT_EQ(out.jobsWaiting(), 0u);
-    EXPECT_GT(out.picturesMade(), 8);
-    out.sceneStarted(file);
-    long before = out.madeOnTheSpot();
-    out.draw(scene);
-    EXPECT_EQ(out.madeOnTheSpot(), before);
+    for (int workers : {0, 2}) {
+        SCOPED_TRACE(workers);
+        OffscreenFrames out(workers);
+        out.prepareScenes({file});
+        for (int i = 0; i < 2000 && (out.jobsWaiting() > 0 || out.picturesMade() <= 8); ++i) {
+            if (workers) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            out.draw(nothing);
+        }
+        ASSERT_EQ(out.jobsWaiting(), 0u);
+        EXPECT_GT(out.picturesMade(), 8);
+        out.sceneStarted(file);
+        long before = out.madeOnTheSpot();
+        out.draw(scene);
+        EXPECT_EQ(out.madeOnTheSpot(), before);
+    }
 }
 
 // The cover over a new scene: none for the run's first scene, dark at a switch

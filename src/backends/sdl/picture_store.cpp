@@ -516,14 +516,15 @@ PictureStore::Raster PictureStore::texture(Picture& p, float needW, float needH,
 
 // ---------------------------------------------------------------- ahead of need
 
-std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(std::string name, const std::vector<PictureUse>& uses,
-                                                                 float ppu, const RasterDiskCache* disk) {
+std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(const std::filesystem::path& assets, std::string name,
+                                                                 const std::vector<PictureUse>& uses, float ppu,
+                                                                 const RasterDiskCache* disk) {
     auto f = std::make_shared<Forecast>();
     f->scene = std::move(name);
     f->ppu = ppu;
     std::vector<std::pair<std::string, PictureInfo>> seen;
     for (const PictureUse& u : uses) {
-        std::string path = Assets::get().picturePath(u.collection, u.picture).string();
+        std::string path = Assets::picturePath(assets, u.collection, u.picture).string();
         auto known = std::find_if(seen.begin(), seen.end(), [&](auto& s) { return s.first == path; });
         if (known == seen.end()) known = seen.insert(seen.end(), {path, inspectPicture(path, disk)});
         Forecast::Item item;
@@ -545,9 +546,10 @@ std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(std::string
     return f;
 }
 
-std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(const std::string& sceneFile, float ppu,
+std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(const std::filesystem::path& assets,
+                                                                 const std::string& sceneFile, float ppu,
                                                                  const RasterDiskCache* disk) {
-    return forecast(sceneFile, scenePicturesOfFile(Assets::get().root(), sceneFile), ppu, disk);
+    return forecast(assets, sceneFile, scenePicturesOfFile(assets, sceneFile), ppu, disk);
 }
 
 void PictureStore::askFor(RasterPool& pool, const Forecast& f) {
@@ -603,8 +605,8 @@ void PictureStore::prepareScenes(const std::vector<std::string>& sceneFiles, int
         }
         RasterPool* pool = pool_;
         const RasterDiskCache* disk = disk_;
-        pool_->run([this, pool, disk, file, ppu] {
-            auto f = forecast(file, ppu, disk);
+        pool_->run([this, pool, disk, file, ppu, assets = Assets::get().root()] {
+            auto f = forecast(assets, file, ppu, disk);
             pool->post([this, f] { adoptForecast(f); });
         });
     }
@@ -615,8 +617,8 @@ void PictureStore::prepareScenes(const std::vector<std::string>& sceneFiles, int
 void PictureStore::forecastInPieces(const std::string& file, float ppu) {
     RasterPool* pool = pool_;
     const RasterDiskCache* disk = disk_;
-    pool_->run([this, pool, disk, file, ppu] {
-        auto uses = std::make_shared<std::vector<PictureUse>>(scenePicturesOfFile(Assets::get().root(), file));
+    pool_->run([this, pool, disk, file, ppu, assets = Assets::get().root()] {
+        auto uses = std::make_shared<std::vector<PictureUse>>(scenePicturesOfFile(assets, file));
         std::stable_sort(uses->begin(), uses->end(), [](const PictureUse& a, const PictureUse& b) {
             return std::tie(a.collection, a.picture) < std::tie(b.collection, b.picture);
         });
@@ -626,7 +628,7 @@ void PictureStore::forecastInPieces(const std::string& file, float ppu) {
         constexpr std::size_t kPerPiece = 4;
         if (uses->empty()) pool->post([this, whole] { adoptForecast(whole); });
         for (std::size_t from = 0; from < uses->size(); from += kPerPiece) {
-            pool->run([this, pool, disk, file, ppu, uses, whole, from] {
+            pool->run([this, pool, disk, file, ppu, uses, whole, from, assets] {
                 auto again = [&](std::size_t i) {
                     return i > 0 && i < uses->size() && (*uses)[i].collection == (*uses)[i - 1].collection &&
                            (*uses)[i].picture == (*uses)[i - 1].picture;
@@ -636,7 +638,7 @@ void PictureStore::forecastInPieces(const std::string& file, float ppu) {
                 while (again(to)) ++to;
                 if (begin >= to) return;
                 std::vector<PictureUse> some(uses->begin() + long(begin), uses->begin() + long(to));
-                auto part = forecast(file, some, ppu, disk);
+                auto part = forecast(assets, file, some, ppu, disk);
                 whole->items.insert(whole->items.end(), part->items.begin(), part->items.end());
                 if (to >= uses->size()) pool->post([this, whole] { adoptForecast(whole); });
             });

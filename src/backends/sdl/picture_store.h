@@ -84,8 +84,11 @@ public:
     void prepareScenes(const std::vector<std::string>& sceneFiles, int outW, int outH);
     void sceneStarted(const std::string& sceneFile, long frame);
     void setPatient(bool on) { patient_ = on; }
-    static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk);
-    static std::shared_ptr<const Forecast> forecast(std::string name, const std::vector<PictureUse>& uses, float ppu,
+    // `assets`: the run's folder, taken on the game's thread (a worker has no run of its own).
+    static std::shared_ptr<const Forecast> forecast(const std::filesystem::path& assets, const std::string& sceneFile,
+                                                    float ppu, const RasterDiskCache* disk);
+    static std::shared_ptr<const Forecast> forecast(const std::filesystem::path& assets, std::string name,
+                                                    const std::vector<PictureUse>& uses, float ppu,
                                                     const RasterDiskCache* disk);
     static void askFor(RasterPool& pool, const Forecast& f);
     void adoptForecast(const std::shared_ptr<const Forecast>& f);

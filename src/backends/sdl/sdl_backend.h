@@ -80,8 +80,9 @@ public:
     // frame lacked a picture (or its size) and a new raster has come since.
     bool pumpBetweenFrames();
     // What a scene file will show, at what pixel sizes (made on a worker thread).
-    static std::shared_ptr<const Forecast> forecast(const std::string& sceneFile, float ppu, const RasterDiskCache* disk) {
-        return PictureStore::forecast(sceneFile, ppu, disk);
+    static std::shared_ptr<const Forecast> forecast(const std::filesystem::path& assets, const std::string& sceneFile,
+                                                    float ppu, const RasterDiskCache* disk) {
+        return PictureStore::forecast(assets, sceneFile, ppu, disk);
     }
     // Asks for every raster of a forecast that is not there yet.
     static void askFor(RasterPool& pool, const Forecast& f) { PictureStore::askFor(pool, f); }

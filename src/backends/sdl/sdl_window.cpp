@@ -10,6 +10,7 @@
 
 #include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/part_present.h"
+#include "data/assets.h"
 #include "data/log.h"
 
 namespace sprinkle {
@@ -59,8 +60,8 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
         float ppu = std::min(w / (10 * 16.f / 9.f), h / 10.f);
         RasterPool* pool = pool_.get();
         for (const std::string& file : early_)
-            pool_->run([this, pool, file, ppu] {
-                auto f = Renderer2D::forecast(file, ppu, pool->disk());
+            pool_->run([this, pool, file, ppu, assets = Assets::get().root()] {
+                auto f = Renderer2D::forecast(assets, file, ppu, pool->disk());
                 Renderer2D::askFor(*pool, *f);
                 pool->post([this, f] {
                     if (r2d_) r2d_->adoptForecast(f);
