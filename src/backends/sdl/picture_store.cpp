@@ -130,8 +130,9 @@ void PictureStore::forgetLarger(std::map<int, Raster>& cache, int side) const {
     }
 }
 
-void PictureStore::lookAhead(const DrawList& list) {
-    if (!pool_) return;
+bool PictureStore::lookAhead(const DrawList& list) {
+    if (!pool_) return false;
+    bool missing = false;
     for (const DrawItem& d : list.items) {
         // Scenery for the bars is asked for when it is drawn: most windows have none.
         if (d.kind != DrawItem::Kind::Picture || d.late || d.beyondView) continue;
@@ -141,6 +142,7 @@ void PictureStore::lookAhead(const DrawList& list) {
         pictureNeed(d, ppu_, shownW, shownH, needW, needH);
         bool solo = d.ownTexture;
         if (!(solo ? p.solo : p.buckets).empty()) continue;
+        missing = true;
         float longSide = std::max(p.info.w, p.info.h);
         float want = std::max(std::abs(needW) / p.info.w, std::abs(needH) / p.info.h) * longSide;
         float natural = longSide / 100.f * ppu_;
@@ -152,6 +154,7 @@ void PictureStore::lookAhead(const DrawList& list) {
         pool_->rasterise(p.info, w, h, solo, true);
         ++onTheSpot_;
     }
+    return missing;
 }
 
 PictureStore::Picture& PictureStore::pictureAt(const std::string& path) const {

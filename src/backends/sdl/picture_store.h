@@ -72,7 +72,8 @@ public:
     // `settledFrom` is the frame it started on.
     bool pump(double budgetMs, long& settledFrom);
     // Pictures of a frame with no raster at all: asked for together, so workers make them side by side.
-    void lookAhead(const DrawList& list);
+    // True when some picture of the list has no raster yet.
+    bool lookAhead(const DrawList& list);
 
     Picture& pictureOf(const DrawItem& d) const;
     bool load(Picture& p) const;

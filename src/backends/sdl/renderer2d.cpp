@@ -471,7 +471,14 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     // A look ahead: pictures this frame shows that have no raster at all are all
     // asked for at once, so the workers make them side by side while the frame
     // waits on the first (the backdrop, below). Forecasts make this rare.
-    store_.lookAhead(list);
+    if (store_.lookAhead(list)) {
+        // Made and uploaded before anything is drawn: an upload into an atlas page
+        // the frame has drawn from already would wait for that drawing to finish
+        // (milliseconds each on a software GPU, several at a scene's first frame).
+        bool bars = hasBars();
+        for (const DrawItem& d : list.items)
+            if (d.kind == DrawItem::Kind::Picture && !d.late && (bars || !d.beyondView)) quadOf(d);
+    }
 
     SDL_Rect whole{0, 0, outW_, outH_};
     SDL_Rect area = whole;
@@ -492,10 +499,13 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
             if (b.w > 0 && b.h > 0) SDL_RenderFillRectF(r_, &b);
     } else {
         SDL_RenderSetClipRect(r_, nullptr);
+        // No bars: one clear in the background's colour does for both (a clear
+        // is far cheaper than a filled rectangle).
+        if (!hasBars()) SDL_SetRenderDrawColor(r_, byte(list.background.r), byte(list.background.g), byte(list.background.b), 255);
         SDL_RenderClear(r_);
     }
     // An opaque backdrop covers the whole view: no need to fill it first.
-    if (!backdropCovers(list)) {
+    if ((only || hasBars()) && !backdropCovers(list)) {
         Color bg = list.background;
         SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
         SDL_RenderFillRectF(r_, &view_);

@@ -286,10 +286,14 @@ private:
     std::unique_ptr<Renderer2D> r2d_;
     // The frame on screen, kept in a texture of its own so that a frame where a
     // little moved draws only that part again (null: straight to the output).
+    // A frame where most of it changed goes straight to the output instead:
+    // copying the canvas out would cost about what drawing into it saved.
     SDL_Texture* canvas_ = nullptr;
     int canvasW_ = 0, canvasH_ = 0;
     bool canvasTried_ = false;
-    ShownFrame onCanvas_;
+    ShownFrame onScreen_;
+    bool canvasHolds_ = false;  // the canvas has what is on screen
+    static constexpr float kStraightFrom = 0.5f;  // of the output changed: drawn straight to it
     bool wholeNext_ = false;  // the next frame is drawn whole
     // Where the driver can, a quiet frame's change is presented alone.
     std::unique_ptr<PartPresent> partPresent_;

@@ -354,34 +354,39 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
         }
         canvasTried_ = !canvas_;  // no targets here: every frame is drawn whole
         canvasW_ = ow, canvasH_ = oh;
-        onCanvas_.forget();
+        onScreen_.forget();
+        canvasHolds_ = false;
     }
-    if (!canvas_) {
+    SDL_Rect area{};
+    bool known = canvas_ && onScreen_.has() && !wholeNext_ && r2d_->changedArea(onScreen_.frame(), list, area);
+    wholeNext_ = false;
+    bool most = !known || float(area.w) * float(area.h) >= kStraightFrom * float(ow) * float(oh);
+    if (!canvas_ || (most && !quiet)) {
         r2d_->draw(list);
         SDL_RenderPresent(ren_);
-        return;
+        canvasHolds_ = false;
+    } else {
+        bool part = known && canvasHolds_;
+        SDL_SetRenderTarget(ren_, canvas_);
+        if (!part || area.w > 0) r2d_->draw(list, part ? &area : nullptr);
+        SDL_SetRenderTarget(ren_, nullptr);
+        canvasHolds_ = true;
+        // A quiet frame's change is shown on its own: copying and presenting the
+        // whole output costs far more than drawing that change.
+        if (!(quiet && part && area.w > 0 && partPresent_ && SDL_RenderCopy(ren_, canvas_, &area, &area) == 0 &&
+              partPresent_->show(ren_, area, oh))) {
+            SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
+            SDL_RenderPresent(ren_);
+        }
     }
-    SDL_SetRenderTarget(ren_, canvas_);
-    SDL_Rect area{};
-    bool part = onCanvas_.has() && !wholeNext_ && r2d_->changedArea(onCanvas_.frame(), list, area);
-    wholeNext_ = false;
-    if (!part || area.w > 0) r2d_->draw(list, part ? &area : nullptr);
-    SDL_SetRenderTarget(ren_, nullptr);
-    // A quiet frame's change is shown on its own: copying and presenting the
-    // whole output costs far more than drawing that change.
-    if (!(quiet && part && area.w > 0 && partPresent_ && SDL_RenderCopy(ren_, canvas_, &area, &area) == 0 &&
-          partPresent_->show(ren_, area, oh))) {
-        SDL_RenderCopy(ren_, canvas_, nullptr, nullptr);
-        SDL_RenderPresent(ren_);
-    }
-    onCanvas_.keep(list);
+    if (canvas_) onScreen_.keep(list);
     r2d_->refreshLayout(halfHeight_);
 }
 
 float SdlWindow::changedShare(const DrawList& list) {
-    if (!canvas_ || !onCanvas_.has() || wholeNext_) return 1;
+    if (!canvas_ || !onScreen_.has() || wholeNext_) return 1;
     SDL_Rect area{};
-    if (!r2d_->changedArea(onCanvas_.frame(), list, area)) return 1;
+    if (!r2d_->changedArea(onScreen_.frame(), list, area)) return 1;
     return float(area.w) * float(area.h) / float(std::max(1, canvasW_ * canvasH_));
 }
 
