@@ -178,6 +178,49 @@ TEST(RenderTest, ASceneSwitchFadesInFromDarkAndOnlyThen) {
     EXPECT_TRUE(list.items.empty());
 }
 
+// Under the switch's dark cover a new scene's pictures are not waited for: an
+// opaque cover hides them, a nearly opaque one keeps them out of sight while
+// the workers make them. A thinner cover, or none, shows them: the frame waits.
+TEST(RenderTest, PicturesUnderANearlyOpaqueCoverAreNotWaitedFor) {
+    setLogQuiet(true);
+    Platform platform;
+    World w{platform};
+    Object& cam = w.create("cam");
+    cam.localPosition = {0, 0, -10};
+    cam.add<Camera>();
+    Object& o = w.create("icon");
+    Sprite& s = o.add<Sprite>();
+    s.collection = "ui";
+    s.setPicture("icon_cupcake");
+    w.step(1.f / 60);
+    struct Case {
+        float cover;  // 0: none
+        bool waited;
+    };
+    for (Case c : {Case{1, false}, Case{0.97f, false}, Case{0.6f, true}, Case{0, true}}) {
+        SCOPED_TRACE(c.cover);
+        DrawList list;
+        buildDrawList(w, list);
+        if (c.cover > 0) {
+            DrawItem& d = list.items.emplace_back();
+            d.kind = DrawItem::Kind::Rect;
+            d.clipToView = false;
+            d.spanX = d.spanY = true;
+            d.tint = {0.17f, 0.11f, 0.15f, c.cover};
+        }
+        OffscreenFrames out(2);
+        out.draw(list);
+        EXPECT_EQ(out.picturesMade() > 0, c.waited);
+        if (c.waited) continue;
+        // Asked for all the same: there by a later frame.
+        for (int i = 0; i < 400 && out.picturesMade() == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            out.draw(list);
+        }
+        EXPECT_GT(out.picturesMade(), 0);
+    }
+}
+
 // Only the scene's background, centred behind everything and covering the view,
 // is continued into the bars: never a smaller picture or one off to the side.
 TEST(RenderTest, OnlyACentredBackgroundOverTheWholeViewIsTheBackdrop) {

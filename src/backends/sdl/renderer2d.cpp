@@ -219,7 +219,7 @@ bool Renderer2D::backdropCovers(const DrawList& list) const {
     float w, h, needW, needH;
     pictureNeed(d, ppu_, w, h, needW, needH);
     if (std::abs(w) < view_.w || std::abs(h) < view_.h) return false;
-    Raster r = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, true);
+    Raster r = store_.texture(store_.pictureOf(d), needW, needH, d.ownTexture, !underCover_);
     return r.tex && r.opaque && byte(r.colour.a) == 255;
 }
 
@@ -235,7 +235,7 @@ Renderer2D::Quad Renderer2D::quadOf(const DrawItem& d) const {
     q.clipped = d.clipped;
     q.clip = d.clip;
     PictureStore::Picture& p = store_.pictureOf(d);
-    q.ras = store_.texture(p, needW, needH, d.ownTexture, !d.late);
+    q.ras = store_.texture(p, needW, needH, d.ownTexture, !d.late && !underCover_);
     if (!q.ras.tex) {
         if (q.ras.coming) return q;  // shown once it is made
         q.ras = store_.placeholder();
@@ -286,7 +286,7 @@ void Renderer2D::drawParticles(const DrawList& list, const DrawItem& d) const {
     float aspectW = pic.info.w / std::max(pic.info.w, pic.info.h), aspectH = pic.info.h / std::max(pic.info.w, pic.info.h);
     // One raster for the whole system, at its largest particle.
     float biggest = d.largest * ppu_;
-    Raster ras = store_.texture(pic, biggest * aspectW, biggest * aspectH);
+    Raster ras = store_.texture(pic, biggest * aspectW, biggest * aspectH, false, !underCover_);
     if (!ras.tex && ras.coming) return;
     if (!ras.tex) ras = store_.placeholder();
     for (std::size_t i = d.first; i < d.first + d.count && i < list.particles.size(); ++i) {
@@ -471,13 +471,28 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     // A look ahead: pictures this frame shows that have no raster at all are all
     // asked for at once, so the workers make them side by side while the frame
     // waits on the first (the backdrop, below). Forecasts make this rare.
+    // A new scene's first frames lie under the switch's dark cover: nothing under
+    // an opaque one is drawn, and what lies under a nearly opaque one is drawn
+    // without waiting for pictures still on their way (they come in a frame or
+    // two, while the cover still hides them). So a switch costs no frame.
+    std::size_t shownFrom = 0, coveredTo = 0;
+    for (std::size_t i = list.items.size(); i-- > 0;) {
+        const DrawItem& d = list.items[i];
+        if (d.kind == DrawItem::Kind::Rect && d.spanX && d.spanY && d.tint.a >= kCoverHides) {
+            coveredTo = i;
+            if (byte(d.tint.a) == 255) shownFrom = i;
+            break;
+        }
+    }
     if (store_.lookAhead(list)) {
         // Made and uploaded before anything is drawn: an upload into an atlas page
         // the frame has drawn from already would wait for that drawing to finish
         // (milliseconds each on a software GPU, several at a scene's first frame).
         bool bars = hasBars();
-        for (const DrawItem& d : list.items)
+        for (std::size_t i = coveredTo; i < list.items.size(); ++i) {
+            const DrawItem& d = list.items[i];
             if (d.kind == DrawItem::Kind::Picture && !d.late && (bars || !d.beyondView)) quadOf(d);
+        }
     }
 
     SDL_Rect whole{0, 0, outW_, outH_};
@@ -505,6 +520,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
         SDL_RenderClear(r_);
     }
     // An opaque backdrop covers the whole view: no need to fill it first.
+    underCover_ = coveredTo > 0;
     if ((only || hasBars()) && !backdropCovers(list)) {
         Color bg = list.background;
         SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
@@ -519,7 +535,9 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     SDL_RenderSetClipRect(r_, &clip);
 
     bool clipped = true, bars = hasBars();
-    for (const DrawItem& d : list.items) {
+    for (std::size_t i = shownFrom; i < list.items.size(); ++i) {
+        const DrawItem& d = list.items[i];
+        underCover_ = i < coveredTo;
         if (d.beyondView && !bars) continue;
         bool intoBars = d.kind == DrawItem::Kind::Picture && d.backdrop && bars;
         if (viewUntouched && d.clipToView && !intoBars) continue;
@@ -565,6 +583,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
         }
     }
     flush();
+    underCover_ = false;
     SDL_RenderSetClipRect(r_, nullptr);
     text_.trim(frame_);
     rasterisedAtDraw_ = store_.rasterised();

@@ -151,6 +151,10 @@ private:
     long frame_ = 0;
     long rasterisedAtDraw_ = 0;
     mutable int drawCalls_ = 0;
+    // Drawing what lies under a nearly opaque cover (a new scene's first
+    // frames): a picture still on its way is left out, not waited for.
+    mutable bool underCover_ = false;
+    static constexpr float kCoverHides = 0.95f;
     bool batching_ = false;
     // The batch being gathered: quads in a row on one texture.
     mutable SDL_Texture* batchTex_ = nullptr;
