@@ -342,8 +342,20 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
     halfHeight_ = list.halfHeight > 0 ? list.halfHeight : 5;  // input is read in the view last drawn
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(ren_, &ow, &oh);
-    if ((!canvas_ || canvasW_ != ow || canvasH_ != oh) && !canvasTried_) {
+    if (canvasW_ != ow || canvasH_ != oh) {
         if (canvas_) SDL_DestroyTexture(canvas_);
+        canvas_ = nullptr;
+        canvasW_ = ow, canvasH_ = oh;
+        onScreen_.forget();
+        canvasHolds_ = false;
+    }
+    bool targets = !canvasTried_;
+    SDL_Rect area{};
+    bool known = targets && onScreen_.has() && !wholeNext_ && r2d_->changedArea(onScreen_.frame(), list, area);
+    wholeNext_ = false;
+    bool most = !known || float(area.w) * float(area.h) >= kStraightFrom * float(ow) * float(oh);
+    if (!(most && !quiet) && !canvas_ && targets) {
+        // Made when a frame first draws only a part: a game played on and on never needs it.
         canvas_ = SDL_RenderTargetSupported(ren_) && ow > 0 && oh > 0
                       ? SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh)
                       : nullptr;
@@ -353,14 +365,7 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
             SDL_SetTextureScaleMode(canvas_, SDL_ScaleModeNearest);
         }
         canvasTried_ = !canvas_;  // no targets here: every frame is drawn whole
-        canvasW_ = ow, canvasH_ = oh;
-        onScreen_.forget();
-        canvasHolds_ = false;
     }
-    SDL_Rect area{};
-    bool known = canvas_ && onScreen_.has() && !wholeNext_ && r2d_->changedArea(onScreen_.frame(), list, area);
-    wholeNext_ = false;
-    bool most = !known || float(area.w) * float(area.h) >= kStraightFrom * float(ow) * float(oh);
     if (!canvas_ || (most && !quiet)) {
         r2d_->draw(list);
         SDL_RenderPresent(ren_);
@@ -379,12 +384,12 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
             SDL_RenderPresent(ren_);
         }
     }
-    if (canvas_) onScreen_.keep(list);
+    if (!canvasTried_) onScreen_.keep(list);
     r2d_->refreshLayout(halfHeight_);
 }
 
 float SdlWindow::changedShare(const DrawList& list) {
-    if (!canvas_ || !onScreen_.has() || wholeNext_) return 1;
+    if (canvasTried_ || !onScreen_.has() || wholeNext_) return 1;
     SDL_Rect area{};
     if (!r2d_->changedArea(onScreen_.frame(), list, area)) return 1;
     return float(area.w) * float(area.h) / float(std::max(1, canvasW_ * canvasH_));
