@@ -571,8 +571,8 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
     auto old = std::find_if(forecasts_.begin(), forecasts_.end(), [&](auto& g) { return g->scene == f->scene; });
     if (old != forecasts_.end()) *old = f;
     else forecasts_.push_back(f);
-    // A scene still to come keeps its large pictures on disk, not in memory: they
-    // are read back (a millisecond or so each) when it starts.
+    // A scene still to come keeps its pictures on disk, not in memory: they are
+    // read back when it starts, while the switch's dark cover hides them.
     bool current = f->scene == scene_;
     for (const Forecast::Item& item : f->items) {
         Picture& p = pictureAt(item.info.path);
@@ -585,7 +585,7 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
         auto& cache = item.solo ? p.solo : p.buckets;
         auto it = cache.lower_bound(side);
         if (it != cache.end() && it->first <= largestServing(float(side))) continue;  // already there
-        bool later = !current && disk_ && side > kExactFrom;
+        bool later = !current && disk_;
         pool_->rasterise(p.info, item.w, item.h, item.solo, current, later);
     }
 }
