@@ -63,6 +63,7 @@ TEST(SoundMixerTest, OggFilesDecodeToTheirLengthRateAndChannels) {
 // The tune streamed in pieces of odd sizes, so the file's end falls inside a
 // piece at a different place each time round: every sample is the file's own,
 // in order, and the first follows the last with nothing between.
+// (loop-mono.ogg: sox's 440 Hz for 0.25 s, 110 whole cycles, no fades.)
 TEST(SoundMixerTest, TheTuneLoopsWithoutAGap) {
     SoundClip whole;
     std::string why;
