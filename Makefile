@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 # What each entry point installs: playing needs a compiler, the libraries and
 # the font; the tests add their tools; the package adds what checks it.
 # (libgtest-dev is in the first list because the configure step asks for it.)
-PLAY_PACKAGES = build-essential cmake pkg-config gettext libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev \
+PLAY_PACKAGES = build-essential cmake pkg-config gettext libsdl2-dev libsdl2-image-dev libstb-dev \
   libsdl2-ttf-dev libfontconfig-dev nlohmann-json3-dev libcli11-dev libgtest-dev fonts-comic-neue fonts-dejavu-core
 PACKAGE_PACKAGES = $(PLAY_PACKAGES) help2man desktop-file-utils appstream lintian
 TEST_PACKAGES = $(PACKAGE_PACKAGES) libbenchmark-dev xvfb xdotool libgl1-mesa-dri x11-utils \

@@ -4,9 +4,9 @@
 #
 #   sprinkle_web_site(<executable target>)
 #
-# Targets made here: WebDeps::SDL2, WebDeps::SDL2_image, WebDeps::SDL2_mixer,
-# WebDeps::SDL2_ttf, WebDeps::freetype and, for code written against pkg-config's
-# names, PkgConfig::SDL2 (all five); nlohmann_json::nlohmann_json and
+# Targets made here: WebDeps::SDL2, WebDeps::SDL2_image, WebDeps::SDL2_ttf,
+# WebDeps::freetype, WebDeps::stb_vorbis and, for code written against pkg-config's
+# names, PkgConfig::SDL2 (the SDL four) and PkgConfig::STB; nlohmann_json::nlohmann_json and
 # CLI11::CLI11 from Debian's headers when nothing has defined them.
 if(NOT EMSCRIPTEN)
   message(FATAL_ERROR "cmake/Web.cmake is for the browser build (emcmake cmake)")
@@ -33,7 +33,7 @@ set(SPRINKLE_WEB_ENVIRONMENT web CACHE STRING "where the page's code may run (-s
 # --- the libraries ------------------------------------------------------------
 set(_web_lib "${SPRINKLE_WEB_DEPS}/lib")
 set(_web_inc "${SPRINKLE_WEB_DEPS}/include")
-foreach(lib SDL2 SDL2_image SDL2_mixer SDL2_ttf freetype)
+foreach(lib SDL2 SDL2_image SDL2_ttf freetype stb_vorbis)
   if(NOT EXISTS "${_web_lib}/lib${lib}.a")
     message(FATAL_ERROR "${_web_lib}/lib${lib}.a is missing: run tools/web/build_deps.sh "
       "(make web does), or point SPRINKLE_WEB_DEPS at its prefix")
@@ -54,12 +54,17 @@ target_include_directories(WebDeps::SDL2 INTERFACE "${_web_inc}/SDL2" "${_web_in
 _sprinkle_web_import(freetype libfreetype.a)
 target_include_directories(WebDeps::freetype INTERFACE "${_web_inc}/freetype2")
 _sprinkle_web_import(SDL2_image libSDL2_image.a WebDeps::SDL2)
-_sprinkle_web_import(SDL2_mixer libSDL2_mixer.a WebDeps::SDL2)
 _sprinkle_web_import(SDL2_ttf libSDL2_ttf.a WebDeps::SDL2 WebDeps::freetype)
 if(NOT TARGET PkgConfig::SDL2)
   add_library(PkgConfig::SDL2 INTERFACE IMPORTED GLOBAL)
-  target_link_libraries(PkgConfig::SDL2 INTERFACE WebDeps::SDL2_image WebDeps::SDL2_mixer
-    WebDeps::SDL2_ttf WebDeps::SDL2)
+  target_link_libraries(PkgConfig::SDL2 INTERFACE WebDeps::SDL2_image WebDeps::SDL2_ttf WebDeps::SDL2)
+endif()
+# The mixer's Ogg decoder, included as <stb_vorbis.h> as with pkg-config's -I.../stb.
+_sprinkle_web_import(stb_vorbis libstb_vorbis.a)
+target_include_directories(WebDeps::stb_vorbis INTERFACE "${_web_inc}/stb")
+if(NOT TARGET PkgConfig::STB)
+  add_library(PkgConfig::STB INTERFACE IMPORTED GLOBAL)
+  target_link_libraries(PkgConfig::STB INTERFACE WebDeps::stb_vorbis)
 endif()
 
 # Header-only libraries from Debian. /usr/include itself must not be on the path

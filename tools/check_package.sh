@@ -19,9 +19,11 @@ echo "package: $(basename "$deb"), $(du -k "$deb" | cut -f1) KB"
 # Runtime libraries, never their -dev packages.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-comic-neue; do
+for p in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libstb0 fonts-comic-neue; do
   grep -q "\b$p\b" <<<"$depends" || fail "$p is not among the dependencies"
 done
+# The game mixes its own sound: SDL_mixer and the libraries it brings are not needed.
+if grep -q 'libsdl2-mixer' <<<"$depends"; then fail "libsdl2-mixer is among the dependencies"; fi
 if tr ',|' '\n\n' <<<"$depends" | grep -q -- '-dev\b'; then fail "a -dev package is among the dependencies"; fi
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 grep -q '\bxdg-utils\b' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "xdg-utils is not recommended (the rate link needs it)"

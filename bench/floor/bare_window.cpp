@@ -1,14 +1,15 @@
 // The floor the game's own figures are read against: an SDL window with the
 // game's renderer (accelerated, vsync) presenting a cleared frame every frame.
 //   bare-window SECONDS [OUT.json] [--libraries]
-// --libraries: the game's libraries loaded and started too (SDL_image, SDL_mixer,
+// --libraries: the game's libraries loaded and started too (SDL_image, stb_vorbis,
 // SDL_ttf), and one blended 16 px sprite drawn each frame: what Mesa compiles
 // for drawing anything at all counts then.
 // Writes {"seconds", "cpu_cores", "frames_drawn", "peak_rss_mb"} like the game's --stats.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return std::fprintf(stderr, "%s\n", SDL_GetError()), 1;
     if (libraries) {
         IMG_Init(IMG_INIT_PNG);
-        Mix_Init(MIX_INIT_OGG);
+        // Linked and called, as the game's mixer does (a file that is not there).
+        int error = 0;
+        if (stb_vorbis* v = stb_vorbis_open_filename("/nonexistent.ogg", &error, nullptr)) stb_vorbis_close(v);
         TTF_Init();
     }
     SDL_Window* w = SDL_CreateWindow("floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, 0);
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
     if (sprite) SDL_DestroyTexture(sprite);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
-    if (libraries) TTF_Quit(), Mix_Quit(), IMG_Quit();
+    if (libraries) TTF_Quit(), IMG_Quit();
     SDL_Quit();
     return 0;
 }

@@ -1,4 +1,4 @@
-// The sound mix never clips: headroom before SDL_mixer's own clamp, a limiter after it.
+// The sound mix never clips: headroom before the mixer's clamp, a limiter after it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,7 @@ constexpr float kPi = 3.14159265f;
 
 float db(float dbfs) { return std::pow(10.f, dbfs / 20); }
 
-// What SDL_mixer hands the limiter: each clip at its own peak, scaled by the
+// What the mixer hands the limiter: each clip at its own peak, scaled by the
 // master volume, summed and clamped at full scale.
 std::vector<float> mixed(const std::vector<std::pair<float, float>>& sines, float seconds, float& unclamped) {
     int n = int(seconds * kRate);

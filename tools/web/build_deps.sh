@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds SDL2, freetype, SDL2_image, SDL2_mixer and SDL2_ttf for WebAssembly from
+# Builds SDL2, freetype, SDL2_image, SDL2_ttf and stb_vorbis for WebAssembly from
 # Debian's source packages into a prefix that later web builds reuse.
 #
 #   tools/web/build_deps.sh [PREFIX]     (default: build-web/deps)
@@ -156,12 +156,34 @@ img_src=$(fetch libsdl2-image "$(src_version libsdl2-image)") || exit 1
 mkdir -p "$prefix/include/nanosvg"
 install -m 644 "$img_src/nanosvg.h" "$img_src/nanosvgrast.h" "$prefix/include/nanosvg/"
 
-build SDL2_mixer libsdl2-mixer \
-    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_SAMPLES=OFF \
-    -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_CMD=OFF
-
 build SDL2_ttf libsdl2-ttf \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF \
     -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
+
+# stb_vorbis, the game's Ogg decoder, from libstb: the source the desktop's
+# libstb0 is built from. One C file, compiled and put in a library by hand.
+build_stb_vorbis() {
+    local version want stamp src log bdir
+    version=$(src_version libstb)
+    [ -n "$version" ] || fail "libstb: no source package (is there a deb-src entry for bookworm main?)"
+    want="$version emcc-$emcc_version cflags=$cflags"
+    stamp=$prefix/stamps/stb_vorbis.stamp
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+        echo "stb_vorbis $version: built already"
+        return
+    fi
+    echo "stb_vorbis $version: building"
+    log=$work/logs/stb_vorbis.log
+    : >"$log"
+    src=$(fetch libstb "$version")
+    bdir=$work/build/stb_vorbis
+    rm -rf "$bdir"; mkdir -p "$bdir" "$prefix/include/stb" "$prefix/lib"
+    # shellcheck disable=SC2086
+    step "$log" emcc $cflags -DNDEBUG -c "$src/stb_vorbis.c" -o "$bdir/stb_vorbis.o"
+    rm -f "$prefix/lib/libstb_vorbis.a"
+    step "$log" emar rcs "$prefix/lib/libstb_vorbis.a" "$bdir/stb_vorbis.o"
+    # The header as Debian installs it: the whole file, used with STB_VORBIS_HEADER_ONLY.
+    install -m 644 "$src/stb_vorbis.c" "$prefix/include/stb/stb_vorbis.h"
+    echo "$want" >"$stamp"
+}
+build_stb_vorbis

@@ -1,6 +1,6 @@
 #pragma once
-// The mix never clips: SDL_mixer adds the channels with a quarter of their
-// volume (so its own clamp at full scale is never reached), and this limiter
+// The mix never clips: the mixer adds the channels with a quarter of their
+// volume (so its clamp at full scale is never reached), and this limiter
 // brings the sum back up and holds it under a ceiling. Attack is instant (the
 // gain follows the peak envelope, which is never below the sample), release
 // smooth, so the output can never pass the ceiling and a loud moment only dips

@@ -3,7 +3,6 @@
 // sound. Only src/backends sees these types; the game talks to WindowBackend and
 // Platform (src/platform) through sdl_entry.h.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
 #include <functional>
@@ -16,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "backends/sdl/mix_limiter.h"
+#include "backends/sdl/sound_mixer.h"
 
 #include "platform/draw_list.h"
 #include "platform/input.h"
@@ -163,7 +162,8 @@ private:
     mutable std::vector<int> indices_;
 };
 
-// Sound, links and quitting on a desktop or phone, through SDL_mixer and SDL.
+// Sound, links and quitting on a desktop or phone: our own mixer on SDL's sound
+// device, links and quitting through SDL.
 class SdlPlatform : public Platform {
 public:
     SdlPlatform();
@@ -191,24 +191,18 @@ public:
 
 
 private:
-    // An effect as it was made (16-bit; one channel when all of the device's
-    // would be the same): SDL_mixer keeps a chunk in the device's format, float
-    // stereo here, four times the size. A playing channel gets its own copy in
-    // that format, freed once the channel is done with it.
-    struct Effect {
-        std::vector<Sint16> samples;
-        int channels = 0;  // 0: it could not be loaded (said once)
-    };
-    const Effect& effect(const std::string& clip);
-    Mix_Chunk* liveChunk(const Effect& e);
-    static void freeLive(Mix_Chunk* c);
-    void letGoFinished();
-    Mix_Chunk* chunk(const std::string& clip);
-    // The tune is streamed from its file: decoding all of it held up the first frame.
-    Mix_Music* tune(const std::string& clip);
+    static constexpr int kChannels = SoundMixer::kChannels;
+    static void fill(void* self, Uint8* stream, int len);
+    // An effect as it was made, decoded once as it is first played (a failure too: said once).
+    // The channels play from these samples: kept until the platform goes.
+    const SoundClip& effect(const std::string& clip);
+    // The tune is streamed: decoding all of it held up the first frame.
+    TuneStream* tune(const std::string& clip);
     void playTune(const void* key, const std::string& clip, float volume);
     void applyTuneVolume();
     void applyVolume(int ch);
+    SDL_AudioDeviceID device_ = 0;
+    std::unique_ptr<SoundMixer> mixer_;  // touched under the device's lock
     bool audio_ = false;
     bool later_ = false;
     struct Waiting {
@@ -220,17 +214,10 @@ private:
     };
     std::vector<Waiting> waiting_;  // played before the device was open, in order
     bool paused_ = false;
-    MixLimiter limiter_;
-    int mixChannels_ = 2;
-    static constexpr int kChannels = 32;
-    std::map<std::string, Mix_Chunk*> chunks_;  // device chunks, when the device is not float
-    std::map<std::string, Effect> effects_;      // when it is
-    bool floatDevice_ = false;
-    Mix_Chunk* live_[kChannels] = {};  // each channel's copy of its effect (ours, with its samples)
-    std::map<std::string, Mix_Music*> tunes_;
+    std::map<std::string, SoundClip> effects_;
+    std::map<std::string, std::unique_ptr<TuneStream>> tunes_;
     const void* tuneOwner_ = nullptr;
     float tuneVolume_ = 1;
-    int tuneHeadroom_ = 1;
     std::unordered_map<const void*, int> channelOf_;
     const void* owner_[kChannels] = {};
     Uint32 startedAt_[kChannels] = {};

@@ -1,4 +1,4 @@
-// SdlPlatform: sound through SDL_mixer, store links, the pointer, quitting.
+// SdlPlatform: sound through our own mixer on SDL's device, store links, the pointer, quitting.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #else
@@ -47,6 +47,31 @@ void showErrorBox(const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Sprinkle Lane", text.c_str(), nullptr);
 }
 
+namespace {
+// SDL_mixer's volume steps, which the game was tuned by: a source's volume in
+// 128ths, the master volume leaving a quarter of it for the limiter's headroom.
+constexpr int kSteps = 128;
+float channelGain(float v) {
+    int steps = int(std::clamp(v, 0.f, 1.f) * kSteps + 0.5f);
+    return float(steps * (kSteps / MixLimiter::kHeadroom) / kSteps) / kSteps;
+}
+float tuneGain(float v) { return float(int(std::clamp(v, 0.f, 1.f) * kSteps / float(MixLimiter::kHeadroom) + 0.5f)) / kSteps; }
+
+// The mixer is changed only while the sound thread is out of its callback.
+struct DeviceLock {
+    SDL_AudioDeviceID id;
+    explicit DeviceLock(SDL_AudioDeviceID d) : id(d) { if (id) SDL_LockAudioDevice(id); }
+    ~DeviceLock() { if (id) SDL_UnlockAudioDevice(id); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+};
+}  // namespace
+
+void SdlPlatform::fill(void* self, Uint8* stream, int len) {
+    auto* p = static_cast<SdlPlatform*>(self);
+    p->mixer_->mix(reinterpret_cast<float*>(stream), len / int(sizeof(float) * SoundMixer::kOutChannels));
+}
+
 void SdlPlatform::openAudio() {
     if (audio_) return;
     later_ = false;
@@ -61,148 +86,79 @@ void SdlPlatform::openAudio() {
         silent(SDL_GetError());
         return;
     }
-    Mix_Init(MIX_INIT_OGG);
-    // Mixed in float, with headroom and a limiter after the mix (mix_limiter.h).
-    if (Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) != 0) {
-        silent(Mix_GetError());
+    // Mixed in float, stereo, at the rate the sounds are made at, with headroom
+    // and a limiter after the mix (mix_limiter.h). SDL converts for a device that
+    // wants another format, so the mix is always this one.
+    mixer_ = std::make_unique<SoundMixer>(44100);
+    SDL_AudioSpec want{};
+    want.freq = mixer_->rate();
+    want.format = AUDIO_F32SYS;
+    want.channels = SoundMixer::kOutChannels;
+    want.samples = 1024;
+    want.callback = &SdlPlatform::fill;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        silent(SDL_GetError());
+        mixer_.reset();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     if (const char* driver = SDL_GetCurrentAudioDriver()) note(std::string("sound: ") + driver);
-    Mix_AllocateChannels(kChannels);  // effects; the tune streams on the music stream
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) && format == AUDIO_F32SYS) {
-        floatDevice_ = true;
-        limiter_ = MixLimiter(rate);
-        mixChannels_ = channels;
-        Mix_MasterVolume(MIX_MAX_VOLUME / MixLimiter::kHeadroom);
-        tuneHeadroom_ = MixLimiter::kHeadroom;  // the master volume leaves the music stream alone
-        Mix_SetPostMix(
-            [](void* self, Uint8* stream, int len) {
-                auto* p = static_cast<SdlPlatform*>(self);
-                p->limiter_.process(reinterpret_cast<float*>(stream), len / int(sizeof(float)) / p->mixChannels_, p->mixChannels_);
-            },
-            this);
-    }
     audio_ = true;
     for (const Waiting& w : waiting) playSound(w.key, w.clip, w.loop, w.volume, w.music);
     if (paused_) pauseAudio(true);
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlPlatform::~SdlPlatform() {
     if (!audio_) return;
-    Mix_SetPostMix(nullptr, nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [clip, m] : tunes_)
-        if (m) Mix_FreeMusic(m);
-    for (auto& [clip, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
-    for (Mix_Chunk* c : live_) freeLive(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+    // Closing waits for the sound thread: nothing reads the clips after this.
+    SDL_CloseAudioDevice(device_);
+    mixer_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlPlatform::chunk(const std::string& clip) {
-    if (auto it = chunks_.find(clip); it != chunks_.end()) return it->second;
-    Mix_Chunk* c = nullptr;
-    if (Assets::get().checkSound(clip)) {
-        std::string path = Assets::get().soundPath(clip).string();
-        c = Mix_LoadWAV(path.c_str());
-        if (!c) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
-    }
-    chunks_[clip] = c;  // failures too: reported once
-    return c;
-}
-
-const SdlPlatform::Effect& SdlPlatform::effect(const std::string& clip) {
+const SoundClip& SdlPlatform::effect(const std::string& clip) {
     if (auto it = effects_.find(clip); it != effects_.end()) return it->second;
-    Effect& e = effects_[clip];  // failures too: reported once
-    Mix_Chunk* c = nullptr;
+    SoundClip& e = effects_[clip];  // failures too: reported once
     if (Assets::get().checkSound(clip)) {
         std::string path = Assets::get().soundPath(clip).string();
-        c = Mix_LoadWAV(path.c_str());
-        if (!c) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+        std::string why;
+        if (!decodeOgg(path, mixer_->rate(), e, why)) fault("cannot play sound " + path + " (" + why + "); it stays silent");
     }
-    if (!c) return e;
-    // Decoded and converted by SDL_mixer to the device's float frames; kept as 16-bit.
-    const float* f = reinterpret_cast<const float*>(c->abuf);
-    const int dev = std::max(1, mixChannels_);
-    const std::size_t frames = c->alen / sizeof(float) / std::size_t(dev);
-    bool same = true;
-    for (std::size_t i = 0; i < frames && same; ++i)
-        for (int ch = 1; ch < dev && same; ++ch) same = f[i * dev + ch] == f[i * dev];
-    e.channels = same ? 1 : dev;
-    e.samples.resize(frames * std::size_t(e.channels));
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < e.channels; ++ch)
-            e.samples[i * e.channels + ch] = Sint16(std::lrint(std::clamp(f[i * dev + ch], -1.f, 1.f) * 32767.f));
-    Mix_FreeChunk(c);
     return e;
 }
 
-Mix_Chunk* SdlPlatform::liveChunk(const Effect& e) {
-    if (e.channels == 0 || e.samples.empty()) return nullptr;
-    const int dev = std::max(1, mixChannels_);
-    const std::size_t frames = e.samples.size() / std::size_t(e.channels);
-    auto* out = new float[frames * std::size_t(dev)];
-    for (std::size_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < dev; ++ch)
-            out[i * dev + ch] = float(e.samples[i * e.channels + (e.channels == 1 ? 0 : ch)]) / 32767.f;
-    Mix_Chunk* c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), Uint32(frames * std::size_t(dev) * sizeof(float)));
-    if (!c) delete[] out;
-    return c;
-}
-
-// A copy made by liveChunk: SDL_mixer does not own its samples.
-void SdlPlatform::freeLive(Mix_Chunk* c) {
-    if (!c) return;
-    delete[] reinterpret_cast<float*>(c->abuf);
-    Mix_FreeChunk(c);
-}
-
-// A channel that has stopped no longer reads its copy.
-void SdlPlatform::letGoFinished() {
-    for (int ch = 0; ch < kChannels; ++ch)
-        if (live_[ch] && !Mix_Playing(ch)) {
-            freeLive(live_[ch]);
-            live_[ch] = nullptr;
-        }
-}
-
-Mix_Music* SdlPlatform::tune(const std::string& clip) {
-    if (auto it = tunes_.find(clip); it != tunes_.end()) return it->second;
-    Mix_Music* m = nullptr;
+TuneStream* SdlPlatform::tune(const std::string& clip) {
+    if (auto it = tunes_.find(clip); it != tunes_.end()) return it->second.get();
+    std::unique_ptr<TuneStream>& t = tunes_[clip];  // failures too: reported once
     if (Assets::get().checkSound(clip)) {
         std::string path = Assets::get().soundPath(clip).string();
-        m = Mix_LoadMUS(path.c_str());
-        if (!m) fault("cannot play sound " + path + " (" + Mix_GetError() + "); it stays silent");
+        std::string why;
+        t = TuneStream::open(path, why);
+        if (!t) fault("cannot play sound " + path + " (" + why + "); it stays silent");
     }
-    tunes_[clip] = m;  // failures too: reported once
-    return m;
+    return t.get();
 }
 
 // The tune always loops, and playing it again starts it from the beginning.
 void SdlPlatform::playTune(const void* key, const std::string& clip, float volume) {
-    Mix_Music* m = tune(clip);
-    if (!m) return;
+    TuneStream* t = tune(clip);
+    if (!t) return;
     if (tuneOwner_ && tuneOwner_ != key) channelOf_.erase(tuneOwner_);
-    Mix_HaltMusic();
-    if (Mix_PlayMusic(m, -1) != 0) {
-        tuneOwner_ = nullptr;
-        return;
-    }
     tuneOwner_ = key;
     tuneVolume_ = volume;
-    applyTuneVolume();
-    if (paused_) Mix_PauseMusic();
+    DeviceLock lock(device_);
+    mixer_->playTune(t);
+    mixer_->setTuneVolume(tuneGain(audibleVolume(tuneVolume_, true)));
+    if (paused_) mixer_->pauseTune(true);
 }
 
 void SdlPlatform::applyTuneVolume() {
-    float v = std::clamp(audibleVolume(tuneVolume_, true), 0.f, 1.f);
-    Mix_VolumeMusic(int(v * MIX_MAX_VOLUME / float(tuneHeadroom_) + 0.5f));
+    DeviceLock lock(device_);
+    mixer_->setTuneVolume(tuneGain(audibleVolume(tuneVolume_, true)));
 }
 
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
@@ -218,60 +174,40 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
         return;
     }
     if (key == tuneOwner_) {  // the tune's source now plays an effect
-        Mix_HaltMusic();
+        DeviceLock lock(device_);
+        mixer_->haltTune();
         tuneOwner_ = nullptr;
     }
-    Mix_Chunk* c = nullptr;
-    if (floatDevice_) {
-        const Effect& e = effect(clip);
-        if (e.channels == 0) return;
-        letGoFinished();
-        c = liveChunk(e);
-    } else {
-        c = chunk(clip);
-    }
-    if (!c) return;
-    // Whichever channel it lands on, a copy that channel played before is no longer read.
-    auto adopt = [&](int ch) {
-        if (!floatDevice_) return;
-        if (ch < 0 || ch >= kChannels) return freeLive(c);
-        freeLive(live_[ch]);
-        live_[ch] = c;
-    };
+    const SoundClip& e = effect(clip);  // decoded before the lock: the sound thread never waits for it
+    if (e.channels == 0) return;
+    DeviceLock lock(device_);
     int ch = -1;
     if (auto it = channelOf_.find(key); it != channelOf_.end() && owner_[it->second] == key) {
         ch = it->second;  // the same source again: restart from the beginning on its channel
-    }
-    if (ch >= 0) {
-        Mix_HaltChannel(ch);
-        ch = Mix_PlayChannel(ch, c, loop ? -1 : 0);
     } else {
-        ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        ch = mixer_->freeChannel();
         if (ch < 0) {
             // Every channel busy: cut the one playing longest.
-            int oldest = -1;
-            for (int i = 0; i < kChannels; ++i)
-                if (oldest < 0 || startedAt_[i] < startedAt_[oldest]) oldest = i;
-            Mix_HaltChannel(oldest);
-            ch = Mix_PlayChannel(oldest, c, loop ? -1 : 0);
+            ch = 0;
+            for (int i = 1; i < kChannels; ++i)
+                if (startedAt_[i] < startedAt_[ch]) ch = i;
         }
     }
-    adopt(ch);
-    if (ch < 0 || ch >= kChannels) return;
+    mixer_->play(ch, e, loop);
     if (auto old = owner_[ch]; old && old != key) channelOf_.erase(old);
     owner_[ch] = key;
     channelOf_[key] = ch;
     startedAt_[ch] = SDL_GetTicks();
     volume_[ch] = volume;
     music_[ch] = music;
-    applyVolume(ch);
-    if (paused_) Mix_Pause(ch);
+    mixer_->setVolume(ch, channelGain(audibleVolume(volume_[ch], music_[ch])));
+    if (paused_) mixer_->pause(ch, true);
 }
 
 // The source's own volume, unless the grown-ups muted its kind.
 void SdlPlatform::applyVolume(int ch) {
-    float v = audibleVolume(volume_[ch], music_[ch]);
-    Mix_Volume(ch, int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f));
+    DeviceLock lock(device_);
+    mixer_->setVolume(ch, channelGain(audibleVolume(volume_[ch], music_[ch])));
 }
 
 void SdlPlatform::setMuted(bool music, bool effects) {
@@ -285,14 +221,18 @@ void SdlPlatform::setMuted(bool music, bool effects) {
 void SdlPlatform::stopSound(const void* key) {
     std::erase_if(waiting_, [&](const Waiting& w) { return w.key == key; });
     if (key && key == tuneOwner_) {
-        if (audio_) Mix_HaltMusic();
+        if (audio_) {
+            DeviceLock lock(device_);
+            mixer_->haltTune();
+        }
         tuneOwner_ = nullptr;
         return;
     }
     auto it = channelOf_.find(key);
     if (it == channelOf_.end()) return;
     if (audio_ && owner_[it->second] == key) {
-        Mix_HaltChannel(it->second);
+        DeviceLock lock(device_);
+        mixer_->halt(it->second);
         owner_[it->second] = nullptr;
     }
     channelOf_.erase(it);
@@ -301,16 +241,19 @@ void SdlPlatform::stopSound(const void* key) {
 bool SdlPlatform::soundPlaying(const void* key) {
     for (const Waiting& w : waiting_)
         if (w.key == key) return true;  // it starts as the device opens
-    if (key && key == tuneOwner_) return audio_ && Mix_PlayingMusic();
+    if (!audio_) return false;
+    DeviceLock lock(device_);
+    if (key && key == tuneOwner_) return mixer_->tunePlaying();
     auto it = channelOf_.find(key);
-    return audio_ && it != channelOf_.end() && owner_[it->second] == key && Mix_Playing(it->second);
+    return it != channelOf_.end() && owner_[it->second] == key && mixer_->playing(it->second);
 }
 
+// The device goes on (silence while paused), as it did: only the channels and the tune stop.
 void SdlPlatform::pauseAudio(bool paused) {
     paused_ = paused;
     if (!audio_) return;
-    if (paused) Mix_Pause(-1), Mix_PauseMusic();
-    else Mix_Resume(-1), Mix_ResumeMusic();
+    DeviceLock lock(device_);
+    mixer_->pauseAll(paused);
 }
 
 void SdlPlatform::setPointerVisible(bool on) { SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE); }
