@@ -254,6 +254,8 @@ public:
     // the last frame must be drawn again though nothing moved.
     bool takeRedraw();
     void toggleFullscreen();
+    // After the first frame: looking for controllers need not hold up the first picture.
+    void openControllers();
     // Fullscreen (true) or windowed (false) after the player's last switch, once.
     std::optional<bool> takeFullscreenSwitch() { return std::exchange(fullscreenSwitch_, std::nullopt); }
     // Pictures ahead of need (see Renderer2D); before open() they start at once,
@@ -289,6 +291,7 @@ private:
     // Where the driver can, a quiet frame's change is presented alone.
     std::unique_ptr<PartPresent> partPresent_;
     bool redraw_ = false;
+    bool controllersTried_ = false;
     bool quit_ = false;
     bool focused_ = true;
     bool focusLost_ = false;

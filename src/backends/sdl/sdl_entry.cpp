@@ -22,9 +22,10 @@ public:
     void poll(std::vector<InputEvent>& out) override { window_.poll(out); }
     void render(const DrawList& list, bool quiet) override {
         window_.render(list, quiet);
-        // Opening the sound device (and its libraries' first use) is tens of
-        // milliseconds the first picture need not wait for.
+        // Opening the sound device (and its libraries' first use) and looking for
+        // controllers are milliseconds the first picture need not wait for.
         if (!platform_.silent && !audioOpened_) platform_.openAudio(), audioOpened_ = true;
+        window_.openControllers();
     }
     Vec2 outputSize() const override {
         int w = 0, h = 0;

@@ -139,14 +139,20 @@ bool SdlWindow::open(int w, int h, bool fullscreen) {
     }
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(ren_, &info) == 0) note(std::string("renderer: ") + info.name);
-    // Controllers are a help, not a need: without the subsystem the game plays on.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) note(std::string("no game controllers (") + SDL_GetError() + ")");
     partPresent_ = PartPresent::open(win_, ren_);
     if (partPresent_) note("a small change is presented on its own");
     r2d_ = std::make_unique<Renderer2D>(ren_, pool_.get());
     r2d_->awaitForecasts(early_);
     IMG_Init(IMG_INIT_PNG);
     return true;
+}
+
+void SdlWindow::openControllers() {
+    if (controllersTried_ || !ren_) return;
+    controllersTried_ = true;
+    // Controllers are a help, not a need: without the subsystem the game plays on.
+    // Those already plugged in arrive as "added" events, as a new one would.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) note(std::string("no game controllers (") + SDL_GetError() + ")");
 }
 
 void SdlWindow::toggleFullscreen() {
