@@ -4,7 +4,7 @@
 // --libraries: the game's libraries loaded and started too (SDL_image, stb_vorbis,
 // SDL_ttf), and one blended 16 px sprite drawn each frame: what Mesa compiles
 // for drawing anything at all counts then.
-// Writes {"seconds", "cpu_cores", "frames_drawn", "peak_rss_mb"} like the game's --stats.
+// Writes {"first_frame_ms", "seconds", "cpu_cores", "frames_drawn", "peak_rss_mb"} like the game's --stats.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -15,12 +15,32 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 double cpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Since the process started, as the game's --stats counts it (field 22 of
+// /proc/self/stat, in clock ticks since boot: never too short, up to 10 ms long).
+double processAgeMs() {
+    std::FILE* f = std::fopen("/proc/self/stat", "r");
+    if (!f) return -1;
+    char text[1024];
+    std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = 0;
+    const char* p = std::strrchr(text, ')');
+    if (!p) return -1;
+    p += 2;
+    for (int field = 3; field < 22 && *p; ++field) p = std::strchr(p, ' ') ? std::strchr(p, ' ') + 1 : "";
+    long ticks = sysconf(_SC_CLK_TCK);
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - std::atof(p) / double(ticks > 0 ? ticks : 100)) * 1000;
 }
 
 double peakRssMb() {
@@ -64,7 +84,7 @@ int main(int argc, char** argv) {
     Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
     double cpu0 = cpuSeconds();
     long frames = 0;
-    double wall = 0;
+    double wall = 0, firstFrame = -1;
     for (bool quit = false; !quit && wall < seconds;) {
         for (SDL_Event e; SDL_PollEvent(&e);) quit |= e.type == SDL_QUIT;
         SDL_SetRenderDrawColor(r, 0x2b, 0x1d, 0x26, 255);
@@ -74,13 +94,15 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(r, sprite, nullptr, &at);
         }
         SDL_RenderPresent(r);
+        if (frames == 0) firstFrame = processAgeMs();
         ++frames;
         wall = double(SDL_GetPerformanceCounter() - start) / double(freq);
     }
     double cores = (cpuSeconds() - cpu0) / wall;
-    char text[200];
-    std::snprintf(text, sizeof text, "{\"seconds\":%.3f,\"cpu_cores\":%.3f,\"frames_drawn\":%ld,\"peak_rss_mb\":%.1f}\n", wall,
-                  cores, frames, peakRssMb());
+    char text[240];
+    std::snprintf(text, sizeof text,
+                  "{\"first_frame_ms\":%.1f,\"seconds\":%.3f,\"cpu_cores\":%.3f,\"frames_drawn\":%ld,\"peak_rss_mb\":%.1f}\n",
+                  firstFrame, wall, cores, frames, peakRssMb());
     std::fputs(text, stdout);
     if (out)
         if (std::FILE* f = std::fopen(out, "w")) std::fputs(text, f), std::fclose(f);
