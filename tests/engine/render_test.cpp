@@ -17,17 +17,22 @@
 namespace sprinkle {
 namespace {
 
+// A world seen through a camera, with one sprite of a picture at its centre.
+Sprite& oneSprite(World& w, const char* picture) {
+    Object& cam = w.create("cam");
+    cam.localPosition = {0, 0, -10};
+    cam.add<Camera>();
+    Sprite& s = w.create("thing").add<Sprite>();
+    s.collection = "ui";
+    s.setPicture(picture);
+    return s;
+}
+
 TEST(RenderTest, AMissingPictureIsReportedOnceAndDrawnAsAPlaceholder) {
     setLogQuiet(true);
     Platform platform;
     World w{platform};
-    Object& cam = w.create("cam");
-    cam.localPosition = {0, 0, -10};
-    cam.add<Camera>();
-    Object& o = w.create("thing");
-    Sprite& s = o.add<Sprite>();
-    s.collection = "ui";
-    s.setPicture("next");
+    Sprite& s = oneSprite(w, "next");
     EXPECT_NEAR(s.natural.x, 1.7f, 0.3f);
     long before = faultCount();
     s.setPicture("no_such_picture");
@@ -185,13 +190,7 @@ TEST(RenderTest, PicturesUnderANearlyOpaqueCoverAreNotWaitedFor) {
     setLogQuiet(true);
     Platform platform;
     World w{platform};
-    Object& cam = w.create("cam");
-    cam.localPosition = {0, 0, -10};
-    cam.add<Camera>();
-    Object& o = w.create("icon");
-    Sprite& s = o.add<Sprite>();
-    s.collection = "ui";
-    s.setPicture("icon_cupcake");
+    oneSprite(w, "icon_cupcake");
     w.step(1.f / 60);
     struct Case {
         float cover;  // 0: none
