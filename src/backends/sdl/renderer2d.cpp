@@ -468,9 +468,6 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     pump();
     refreshLayout(list.halfHeight > 0 ? list.halfHeight : 5);
 
-    // A look ahead: pictures this frame shows that have no raster at all are all
-    // asked for at once, so the workers make them side by side while the frame
-    // waits on the first (the backdrop, below). Forecasts make this rare.
     // A new scene's first frames lie under the switch's dark cover: nothing under
     // an opaque one is drawn, and what lies under a nearly opaque one is drawn
     // without waiting for pictures still on their way (they come in a frame or
@@ -484,10 +481,13 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
             break;
         }
     }
+    // A look ahead: pictures this frame shows that have no raster at all are all
+    // asked for at once, so the workers make them side by side while the frame
+    // waits on the first. Forecasts make this rare.
     if (store_.lookAhead(list)) {
-        // Made and uploaded before anything is drawn: an upload into an atlas page
-        // the frame has drawn from already would wait for that drawing to finish
-        // (milliseconds each on a software GPU, several at a scene's first frame).
+        // What the frame waits for is made and uploaded before anything is drawn:
+        // an upload into an atlas page the frame has drawn from already would wait
+        // for that drawing to finish (milliseconds each on a software GPU).
         bool bars = hasBars();
         for (std::size_t i = coveredTo; i < list.items.size(); ++i) {
             const DrawItem& d = list.items[i];
