@@ -152,14 +152,12 @@ void SdlPlatform::playTune(const void* key, const std::string& clip, float volum
     tuneVolume_ = volume;
     DeviceLock lock(device_);
     mixer_->playTune(t);
-    mixer_->setTuneVolume(tuneGain(audibleVolume(tuneVolume_, true)));
+    applyTuneVolume();
     if (paused_) mixer_->pauseTune(true);
 }
 
-void SdlPlatform::applyTuneVolume() {
-    DeviceLock lock(device_);
-    mixer_->setTuneVolume(tuneGain(audibleVolume(tuneVolume_, true)));
-}
+// Under the device's lock, held by the caller.
+void SdlPlatform::applyTuneVolume() { mixer_->setTuneVolume(tuneGain(audibleVolume(tuneVolume_, true))); }
 
 void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop, float volume, bool music) {
     if (!audio_ && later_) {
@@ -200,19 +198,18 @@ void SdlPlatform::playSound(const void* key, const std::string& clip, bool loop,
     startedAt_[ch] = SDL_GetTicks();
     volume_[ch] = volume;
     music_[ch] = music;
-    mixer_->setVolume(ch, channelGain(audibleVolume(volume_[ch], music_[ch])));
+    applyVolume(ch);
     if (paused_) mixer_->pause(ch, true);
 }
 
-// The source's own volume, unless the grown-ups muted its kind.
-void SdlPlatform::applyVolume(int ch) {
-    DeviceLock lock(device_);
-    mixer_->setVolume(ch, channelGain(audibleVolume(volume_[ch], music_[ch])));
-}
+// The source's own volume, unless the grown-ups muted its kind; under the
+// device's lock, held by the caller.
+void SdlPlatform::applyVolume(int ch) { mixer_->setVolume(ch, channelGain(audibleVolume(volume_[ch], music_[ch]))); }
 
 void SdlPlatform::setMuted(bool music, bool effects) {
     Platform::setMuted(music, effects);
     if (!audio_) return;
+    DeviceLock lock(device_);
     applyTuneVolume();
     for (int ch = 0; ch < kChannels; ++ch)
         if (owner_[ch]) applyVolume(ch);

@@ -56,6 +56,13 @@ stb_vorbis* openVorbis(const std::vector<unsigned char>& bytes, std::string& why
     return v;
 }
 
+// One frame of `ch` channels as one: their mean.
+float downmix(const float* f, int ch) {
+    float sum = 0;
+    for (int c = 0; c < ch; ++c) sum += f[c];
+    return sum / float(ch);
+}
+
 std::int16_t toSample(float f) { return std::int16_t(std::lrint(std::clamp(f, -1.f, 1.f) * 32767.f)); }
 
 }  // namespace
@@ -82,9 +89,7 @@ bool decodeOgg(const std::string& path, int rate, SoundClip& out, std::string& w
                 pcm.push_back(f[0]);
                 pcm.push_back(f[1]);
             } else {
-                float sum = 0;
-                for (int c = 0; c < ch; ++c) sum += f[c];
-                pcm.push_back(sum / float(ch));
+                pcm.push_back(downmix(f, ch));
             }
         }
     }
@@ -171,9 +176,7 @@ bool TuneStream::pull(float& left, float& right) {
         left = f[0];
         right = f[1];
     } else {
-        float sum = 0;
-        for (int c = 0; c < channels_; ++c) sum += f[c];
-        left = right = sum / float(channels_);
+        left = right = downmix(f, channels_);
     }
     return true;
 }
