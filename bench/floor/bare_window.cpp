@@ -14,46 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <unistd.h>
 
-namespace {
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+#include "app/run_stats.h"
 
-// Since the process started, as the game's --stats counts it (field 22 of
-// /proc/self/stat, in clock ticks since boot: never too short, up to 10 ms long).
-double processAgeMs() {
-    std::FILE* f = std::fopen("/proc/self/stat", "r");
-    if (!f) return -1;
-    char text[1024];
-    std::size_t n = std::fread(text, 1, sizeof text - 1, f);
-    std::fclose(f);
-    text[n] = 0;
-    const char* p = std::strrchr(text, ')');
-    if (!p) return -1;
-    p += 2;
-    for (int field = 3; field < 22 && *p; ++field) p = std::strchr(p, ' ') ? std::strchr(p, ' ') + 1 : "";
-    long ticks = sysconf(_SC_CLK_TCK);
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return (double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - std::atof(p) / double(ticks > 0 ? ticks : 100)) * 1000;
-}
-
-double peakRssMb() {
-    double kb = 0;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
-        std::fclose(f);
-    }
-    return kb / 1024;
-}
-}  // namespace
+using sprinkle::RunStats;
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? std::atof(argv[1]) : 10;
@@ -82,7 +46,7 @@ int main(int argc, char** argv) {
         if (sprite) SDL_SetTextureBlendMode(sprite, SDL_BLENDMODE_BLEND);
     }
     Uint64 freq = SDL_GetPerformanceFrequency(), start = SDL_GetPerformanceCounter();
-    double cpu0 = cpuSeconds();
+    double cpu0 = RunStats::cpuMs();
     long frames = 0;
     double wall = 0, firstFrame = -1;
     for (bool quit = false; !quit && wall < seconds;) {
@@ -94,15 +58,15 @@ int main(int argc, char** argv) {
             SDL_RenderCopy(r, sprite, nullptr, &at);
         }
         SDL_RenderPresent(r);
-        if (frames == 0) firstFrame = processAgeMs();
+        if (frames == 0) firstFrame = RunStats::processAgeMs();
         ++frames;
         wall = double(SDL_GetPerformanceCounter() - start) / double(freq);
     }
-    double cores = (cpuSeconds() - cpu0) / wall;
+    double cores = (RunStats::cpuMs() - cpu0) / 1000 / wall;
     char text[240];
     std::snprintf(text, sizeof text,
                   "{\"first_frame_ms\":%.1f,\"seconds\":%.3f,\"cpu_cores\":%.3f,\"frames_drawn\":%ld,\"peak_rss_mb\":%.1f}\n",
-                  firstFrame, wall, cores, frames, peakRssMb());
+                  firstFrame, wall, cores, frames, RunStats::peakRssMb());
     std::fputs(text, stdout);
     if (out)
         if (std::FILE* f = std::fopen(out, "w")) std::fputs(text, f), std::fclose(f);

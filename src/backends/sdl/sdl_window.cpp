@@ -359,8 +359,8 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
     SDL_Rect area{};
     bool known = targets && onScreen_.has() && !wholeNext_ && r2d_->changedArea(onScreen_.frame(), list, area);
     wholeNext_ = false;
-    bool most = !known || float(area.w) * float(area.h) >= kStraightFrom * float(ow) * float(oh);
-    if (!(most && !quiet) && !canvas_ && targets) {
+    bool straight = !quiet && (!known || float(area.w) * float(area.h) >= kStraightFrom * float(ow) * float(oh));
+    if (!straight && !canvas_ && targets) {
         // Made when a frame first draws only a part: a game played on and on never needs it.
         canvas_ = SDL_RenderTargetSupported(ren_) && ow > 0 && oh > 0
                       ? SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ow, oh)
@@ -372,7 +372,7 @@ void SdlWindow::render(const DrawList& list, bool quiet) {
         }
         canvasTried_ = !canvas_;  // no targets here: every frame is drawn whole
     }
-    if (!canvas_ || (most && !quiet)) {
+    if (!canvas_ || straight) {
         r2d_->draw(list);
         SDL_RenderPresent(ren_);
         canvasHolds_ = false;
