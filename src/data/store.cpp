@@ -319,7 +319,8 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
 
     nlohmann::json doc;
     bool tooDeep = false;
-    std::string twice;  // a key given twice in one object: which value was meant is unknown
+    bool twice = false;  // a key given twice in one object: which value was meant is unknown
+    std::string twiceKey;  // may be "", so the flag says whether there was one
     std::vector<std::set<std::string>> seen;
     try {
         // Refused while parsing, before a deep tree is ever built.
@@ -332,7 +333,8 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
             if (event == Event::object_start) seen.emplace_back();
             else if (event == Event::object_end && !seen.empty()) seen.pop_back();
             else if (event == Event::key && !seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) {
-                twice = parsed.get<std::string>();
+                twice = true;
+                twiceKey = parsed.get<std::string>();
                 throw std::runtime_error("twice");
             }
             return true;
@@ -341,8 +343,8 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
         what = "not JSON (" + plainJsonError(e.what()) + ")";
         return false;
     } catch (const std::runtime_error&) {
-        if (!twice.empty()) {
-            what = "the key " + brief(nlohmann::json(twice)) + " appears twice";
+        if (twice) {
+            what = "the key " + brief(nlohmann::json(twiceKey)) + " appears twice";
             return false;
         }
         if (!tooDeep) throw;

@@ -177,6 +177,7 @@ TEST_F(StoreTest, DamagedFileIsSetAsideAndTheBackupUsed) {
          "value of \"A\" is out of range: 3000000000"},
         {"a key twice", "{\"format\":1,\"keys\":{\"A\":1,\"A\":0}}", "the key \"A\" appears twice"},
         {"format twice", "{\"format\":1,\"keys\":{},\"format\":1}", "the key \"format\" appears twice"},
+        {"empty key twice", "{\"\":1,\"\":2}", "the key \"\" appears twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
