@@ -31,6 +31,7 @@ struct Walker {
             if (o.collection == u.collection && o.picture == u.picture && o.solo == u.solo) {
                 o.size = {std::max(o.size.x, u.size.x), std::max(o.size.y, u.size.y)};
                 o.scale = {std::max(o.scale.x, u.scale.x), std::max(o.scale.y, u.scale.y)};
+                o.hidden = o.hidden && u.hidden;
                 return;
             }
         out.push_back(std::move(u));
@@ -46,17 +47,18 @@ struct Walker {
         return &presets.emplace(name, *p).first->second;
     }
 
-    void frames(const json& clips, const std::string& collection, Vec2 scale, Vec2 size, bool solo) {
+    void frames(const json& clips, const std::string& collection, Vec2 scale, Vec2 size, bool solo, bool hidden) {
         if (!clips.is_object()) return;
         for (auto& [name, clip] : clips.items()) {
             if (!clip.is_object() || !clip.contains("frames") || !clip["frames"].is_array()) continue;
             for (auto& f : clip["frames"])
-                if (f.is_string()) add({collection, f.get<std::string>(), scale, size, solo});
+                if (f.is_string()) add({collection, f.get<std::string>(), scale, size, solo, hidden});
         }
     }
 
-    void object(const json& j, Vec2 parentScale, int depth) {
+    void object(const json& j, Vec2 parentScale, bool parentOff, int depth) {
         if (depth > kMaxChildDepth || !j.is_object()) return;
+        bool off = parentOff || (j.contains("active") && j["active"].is_boolean() && !j["active"].get<bool>());
         Vec2 scale = parentScale;
         if (j.contains("scale")) {
             Vec2 s = readScale(j["scale"]);
@@ -77,28 +79,28 @@ struct Walker {
             }
             // Scenery for a window's bars is made when it is first drawn: most windows have none.
             bool beyond = s.contains("beyondView") && s["beyondView"].is_boolean() && s["beyondView"].get<bool>();
-            if (!pic.empty() && !beyond) add({collection, pic, scale, size, solo});
+            if (!pic.empty() && !beyond) add({collection, pic, scale, size, solo, off});
             if (j.contains("animator") && j["animator"].is_object() && j["animator"].contains("states"))
-                frames(j["animator"]["states"], collection, scale, size, solo);
+                frames(j["animator"]["states"], collection, scale, size, solo, off);
             if (j.contains("spriteAnimator") && j["spriteAnimator"].is_object() && j["spriteAnimator"].contains("clips"))
-                frames(j["spriteAnimator"]["clips"], collection, scale, size, solo);
+                frames(j["spriteAnimator"]["clips"], collection, scale, size, solo, off);
         }
         if (j.contains("particles") && j["particles"].is_object() && j["particles"].contains("preset") &&
             j["particles"]["preset"].is_string()) {
             if (const ParticlePreset* p = preset(j["particles"]["preset"].get<std::string>())) {
                 float biggest = std::max(p->sizeStart * 1.3f, p->sizeEnd);
-                add({"fx", p->picture, {1, 1}, {biggest, biggest}, false});
+                add({"fx", p->picture, {1, 1}, {biggest, biggest}, false, off});
             }
         }
         if (j.contains("children") && j["children"].is_array())
-            for (auto& c : j["children"]) object(c, scale, depth + 1);
+            for (auto& c : j["children"]) object(c, scale, off, depth + 1);
     }
 };
 
 std::vector<PictureUse> scenePicturesOf(const std::filesystem::path& root, const SceneDocument& doc) {
     Walker w;
     w.root = root;
-    for (const SceneEntry& e : doc.objects) w.object(e.object, {1, 1}, 0);
+    for (const SceneEntry& e : doc.objects) w.object(e.object, {1, 1}, false, 0);
     return std::move(w.out);
 }
 

@@ -21,6 +21,9 @@ struct PictureUse {
     Vec2 scale{1, 1};
     Vec2 size{};
     bool solo = false;  // tiled or scrolling: a texture of its own
+    // Only under objects that are off when the scene starts (a dialog, an advert
+    // break): made ahead, but not worth memory until something switches it on.
+    bool hidden = false;
     bool operator==(const PictureUse&) const = default;
 };
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "backends/sdl/sdl_entry.h"
@@ -127,6 +128,55 @@ TEST(RenderTest, AScenePreparedAheadIsReadyForItsFirstFrame) {
         out.draw(scene);
         EXPECT_EQ(out.madeOnTheSpot(), before);
     }
+}
+
+// With a disk cache (as a window has), what a scene's switched-off objects show
+// is made ahead but stays on disk: it takes no texture until it is switched on,
+// and then it is drawn as if it had been there all along.
+TEST(RenderTest, ASwitchedOffDialogTakesNoTextureUntilShown) {
+    setLogQuiet(true);
+    auto dir = std::filesystem::temp_directory_path() / ("sprinkle-hidden-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = (dir / "demo.json").string();
+    std::ofstream(file) << R"({ "scene": "demo", "objects": [
+        { "name": "cam", "position": [0, 0, -10], "camera": {} },
+        { "name": "back", "sprite": { "picture": "ui/panel" } },
+        { "name": "card", "active": false, "children": [
+            { "name": "panel", "scale": 1.6, "sprite": { "picture": "ui/panel_wide", "order": 5 } } ] } ] })";
+    auto settle = [](OffscreenFrames& out, const DrawList& list) {
+        for (int i = 0; i < 2000 && (i < 5 || out.jobsWaiting() > 0); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            out.draw(list);
+        }
+    };
+    auto run = [&](const std::string& cache, std::size_t& before, std::size_t& after) {
+        Platform platform;
+        World world{platform};
+        EXPECT_TRUE(loadSceneFile(world, file).ok);
+        world.step(1.f / 60);
+        DrawList list;
+        buildDrawList(world, list);
+        OffscreenFrames out(2, 1280, 720, cache);
+        out.prepareScenes({file});
+        settle(out, DrawList{});
+        out.sceneStarted(file);
+        settle(out, list);
+        before = out.textureBytes();
+        world.findAny("card")->setActive(true);
+        world.step(1.f / 60);
+        buildDrawList(world, list);
+        settle(out, list);
+        after = out.textureBytes();
+        return out.pixels();
+    };
+    std::size_t keptBefore = 0, keptAfter = 0, diskBefore = 0, diskAfter = 0;
+    auto kept = run({}, keptBefore, keptAfter);
+    auto fromDisk = run((dir / "rasters").string(), diskBefore, diskAfter);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(keptBefore, keptAfter);      // without a disk it was made and kept ahead
+    EXPECT_LT(diskBefore + (1u << 20), keptBefore);  // the large panel waited on disk
+    EXPECT_EQ(diskAfter, keptAfter);       // shown: it is there after all
+    EXPECT_TRUE(kept == fromDisk);
 }
 
 // The cover over a new scene: none for the run's first scene, dark at a switch

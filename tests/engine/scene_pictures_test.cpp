@@ -110,6 +110,24 @@ TEST(SceneForecastText, IncludesPrefabsChildrenAndOverrides) {
     EXPECT_NE(findUse(uses, "level1", "belt_2"), nullptr);
 }
 
+// A picture only under objects that start switched off is marked so (it waits
+// on disk until shown); one that also shows at the start is not.
+TEST(SceneForecastText, PicturesUnderObjectsSwitchedOffAreHidden) {
+    const char* text = R"({ "scene": "demo", "objects": [
+        { "name": "card", "active": false, "children": [
+            { "name": "panel", "sprite": { "picture": "ui/panel_small" } },
+            { "name": "deeper", "children": [ { "name": "ok", "sprite": { "picture": "ui/btn_pill_green" } } ] },
+            { "name": "twice", "sprite": { "picture": "ui/next" } } ] },
+        { "name": "shown", "active": true, "sprite": { "picture": "ui/next" } },
+        { "name": "plain", "sprite": { "picture": "ui/glow" } } ] })";
+    auto uses = scenePicturesOfText(Assets::get().root(), text, "demo.json");
+    for (auto [picture, hidden] : {std::pair{"panel_small", true}, {"btn_pill_green", true}, {"next", false}, {"glow", false}}) {
+        const PictureUse* u = findUse(uses, "ui", picture);
+        ASSERT_NE(u, nullptr) << picture;
+        EXPECT_EQ(u->hidden, hidden) << picture;
+    }
+}
+
 // Names the loader refuses are not asked for: nothing outside the assets is
 // rasterised or read ahead of the scene.
 TEST(SceneForecastText, NamesOutsideTheAssetsAreNotForecast) {

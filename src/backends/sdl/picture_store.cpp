@@ -314,6 +314,33 @@ void PictureStore::release(Raster& r) const {
     r = {};
 }
 
+// Pages fill only at their end, so the cells an old scene let go stay holes.
+// A page mostly holes is emptied at a switch: what the new scene still shows
+// of it is read back from the disk (small pictures, under the switch's cover)
+// into the open page, and the page's memory goes.
+void PictureStore::compactPages() {
+    if (!disk_ || !pool_) return;
+    constexpr double kMostlyHoles = 0.35;
+    std::vector<bool> empty(pages_.size(), false);
+    bool any = false;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        const Page& pg = pages_[i];
+        empty[i] = pg.tex && int(i) != openPage_ && pg.live > 0 && double(pg.live) < kMostlyHoles * kPage * kPage;
+        any |= empty[i];
+    }
+    if (!any) return;
+    for (auto& [path, p] : pictures_)
+        for (auto* m : {&p->buckets, &p->solo})
+            for (auto it = m->begin(); it != m->end();) {
+                if (it->second.page >= 0 && std::size_t(it->second.page) < empty.size() && empty[std::size_t(it->second.page)]) {
+                    release(it->second);
+                    it = m->erase(it);
+                } else {
+                    ++it;
+                }
+            }
+}
+
 void PictureStore::dropSpare(const Raster& r) const {
     std::size_t bytes = std::size_t(r.area.w) * std::size_t(r.area.h) * 4;
     SDL_DestroyTexture(r.tex);
@@ -533,6 +560,7 @@ std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(const std::
         Forecast::Item item;
         item.info = known->second;
         item.solo = u.solo;
+        item.hidden = u.hidden;
         if (item.info.ok && !item.info.flat) {
             float W = item.info.w, H = item.info.h, L = std::max(W, H);
             float k = u.size.x > 0 || u.size.y > 0 ? std::max(u.size.x * ppu / W, u.size.y * ppu / H)
@@ -557,7 +585,8 @@ std::shared_ptr<const PictureStore::Forecast> PictureStore::forecast(const std::
 
 void PictureStore::askFor(RasterPool& pool, const Forecast& f) {
     for (const Forecast::Item& item : f.items)
-        if (item.info.ok && !item.info.flat && item.w > 0) pool.rasterise(item.info, item.w, item.h, item.solo, false);
+        if (item.info.ok && !item.info.flat && item.w > 0)
+            pool.rasterise(item.info, item.w, item.h, item.solo, false, item.hidden && pool.disk());
 }
 
 void PictureStore::awaitForecasts(const std::vector<std::string>& sceneFiles) {
@@ -572,7 +601,8 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
     if (old != forecasts_.end()) *old = f;
     else forecasts_.push_back(f);
     // A scene still to come keeps its pictures on disk, not in memory: they are
-    // read back when it starts, while the switch's dark cover hides them.
+    // read back when it starts, while the switch's dark cover hides them. What
+    // its objects switched off show (a dialog) is read back when first drawn.
     bool current = f->scene == scene_;
     for (const Forecast::Item& item : f->items) {
         Picture& p = pictureAt(item.info.path);
@@ -585,7 +615,7 @@ void PictureStore::adoptForecast(const std::shared_ptr<const Forecast>& f) {
         auto& cache = item.solo ? p.solo : p.buckets;
         auto it = cache.lower_bound(side);
         if (it != cache.end() && it->first <= largestServing(float(side))) continue;  // already there
-        bool later = !current && disk_;
+        bool later = (!current || item.hidden) && disk_;
         pool_->rasterise(p.info, item.w, item.h, item.solo, current, later);
     }
 }
@@ -671,6 +701,7 @@ void PictureStore::sceneStarted(const std::string& sceneFile, long frame) {
     for (auto& [path, p] : pictures_)
         if (!keep.count(path)) releasePicture(*p);
     keepSpares_ = false;
+    compactPages();
     // Only a spare the new scene will refill is worth holding: the others would
     // sit beside its new textures until its first frames are over.
     std::vector<std::pair<int, int>> wanted;

@@ -50,6 +50,7 @@ public:
             PictureInfo info;
             int w = 0, h = 0;
             bool solo = false;
+            bool hidden = false;  // off at the start: kept on disk until shown
         };
         std::vector<Item> items;
     };
@@ -128,6 +129,7 @@ private:
     void dropSpare(const Raster& r) const;  // destroyed, and out of both byte counts
     void releasePicture(Picture& p) const;
     void releaseUnused();
+    void compactPages();
     Raster whiteRaster() const;
     // Rasters larger than `side` that have not served for a while.
     void forgetLarger(std::map<int, Raster>& cache, int side) const;

@@ -97,6 +97,7 @@ public:
     long madeOnTheSpot() const { return store_.madeOnTheSpot(); }
     int drawCalls() const { return drawCalls_; }
     std::size_t picturesResident() const { return store_.picturesResident(); }
+    std::size_t textureBytes() const { return store_.textureBytes(); }
     static constexpr SDL_Color kBars{0x2b, 0x1d, 0x26, 0xff};
 
 private:

@@ -65,14 +65,17 @@ bool renderOffscreenPng(const DrawList& list, const std::string& png, int w, int
 struct OffscreenFrames::Parts {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<RasterDiskCache> disk;
     std::unique_ptr<RasterPool> pool;
     std::unique_ptr<Renderer2D> r2d;
 };
 
-OffscreenFrames::OffscreenFrames(int workers, int w, int h) : parts_(std::make_unique<Parts>()) {
+OffscreenFrames::OffscreenFrames(int workers, int w, int h, const std::string& rasterCache)
+    : parts_(std::make_unique<Parts>()) {
     parts_->surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     parts_->sdl = parts_->surface ? SDL_CreateSoftwareRenderer(parts_->surface) : nullptr;
-    parts_->pool = std::make_unique<RasterPool>(workers, nullptr);
+    parts_->disk = openRasterCache(rasterCache);
+    parts_->pool = std::make_unique<RasterPool>(workers, parts_->disk.get());
     if (parts_->sdl) parts_->r2d = std::make_unique<Renderer2D>(parts_->sdl, parts_->pool.get());
 }
 
@@ -121,6 +124,7 @@ std::vector<std::uint32_t> OffscreenFrames::pixels() const {
 long OffscreenFrames::picturesMade() const { return parts_->r2d ? parts_->r2d->rasterised() : 0; }
 long OffscreenFrames::madeOnTheSpot() const { return parts_->r2d ? parts_->r2d->madeOnTheSpot() : 0; }
 std::size_t OffscreenFrames::jobsWaiting() const { return parts_->pool->queued(); }
+std::size_t OffscreenFrames::textureBytes() const { return parts_->r2d ? parts_->r2d->textureBytes() : 0; }
 
 }  // namespace sprinkle
 

@@ -18,7 +18,8 @@ bool renderOffscreenPng(const DrawList& list, const std::string& png, int w = 12
 // thread, a few a frame): for checks of what a window's frames show.
 class OffscreenFrames {
 public:
-    explicit OffscreenFrames(int workers, int w = 1280, int h = 720);
+    // `rasterCache`: a folder for the disk cache of rasters, as a window keeps (none when empty).
+    explicit OffscreenFrames(int workers, int w = 1280, int h = 720, const std::string& rasterCache = {});
     ~OffscreenFrames();
     OffscreenFrames(const OffscreenFrames&) = delete;
     OffscreenFrames& operator=(const OffscreenFrames&) = delete;
@@ -33,6 +34,7 @@ public:
     long picturesMade() const;      // rasters turned into textures so far
     long madeOnTheSpot() const;     // of them, asked for by a frame that needed them
     std::size_t jobsWaiting() const;
+    std::size_t textureBytes() const;  // what the pictures' textures hold now
 
 private:
     struct Parts;
