@@ -29,6 +29,19 @@ Sprite& oneSprite(World& w, const char* picture) {
     return s;
 }
 
+// A scene file loaded and stepped once, with the list of its first frame.
+struct LoadedScene {
+    Platform platform;
+    World world{platform};
+    DrawList list;
+    bool ok = false;
+    explicit LoadedScene(const std::string& file) : ok(loadSceneFile(world, file).ok) { step(); }
+    void step() {
+        world.step(1.f / 60);
+        buildDrawList(world, list);
+    }
+};
+
 TEST(RenderTest, AMissingPictureIsReportedOnceAndDrawnAsAPlaceholder) {
     setLogQuiet(true);
     Platform platform;
@@ -59,12 +72,9 @@ TEST(RenderTest, WithoutWorkersAFrameMakesAFewPicturesAndTheSceneEndsUpTheSame) 
     setLogQuiet(true);
     std::string file = Assets::get().scenePath("mainmenu").string();
     auto frames = [&](int workers, long& firstFrame, int& drawn) {
-        Platform platform;
-        World world{platform};
-        EXPECT_TRUE(loadSceneFile(world, file).ok);
-        world.step(1.f / 60);
-        DrawList list;
-        buildDrawList(world, list);
+        LoadedScene scene(file);
+        EXPECT_TRUE(scene.ok);
+        const DrawList& list = scene.list;
         OffscreenFrames out(workers);
         out.draw(list);
         firstFrame = out.picturesMade();
@@ -107,12 +117,10 @@ TEST(RenderTest, AScenePreparedAheadIsReadyForItsFirstFrame) {
     } restore{fallback, root};
 
     std::string file = Assets::get().scenePath("mainmenu").string();
-    Platform platform;
-    World world{platform};
-    ASSERT_TRUE(loadSceneFile(world, file).ok);
-    world.step(1.f / 60);
-    DrawList scene, nothing;
-    buildDrawList(world, scene);
+    LoadedScene loaded(file);
+    ASSERT_TRUE(loaded.ok);
+    const DrawList& scene = loaded.list;
+    DrawList nothing;
     for (int workers : {0, 2}) {
         SCOPED_TRACE(workers);
         OffscreenFrames out(workers);
@@ -150,22 +158,17 @@ TEST(RenderTest, ASwitchedOffDialogTakesNoTextureUntilShown) {
         }
     };
     auto run = [&](const std::string& cache, std::size_t& before, std::size_t& after) {
-        Platform platform;
-        World world{platform};
-        EXPECT_TRUE(loadSceneFile(world, file).ok);
-        world.step(1.f / 60);
-        DrawList list;
-        buildDrawList(world, list);
+        LoadedScene scene(file);
+        EXPECT_TRUE(scene.ok);
         OffscreenFrames out(2, 1280, 720, cache);
         out.prepareScenes({file});
         settle(out, DrawList{});
         out.sceneStarted(file);
-        settle(out, list);
+        settle(out, scene.list);
         before = out.textureBytes();
-        world.findAny("card")->setActive(true);
-        world.step(1.f / 60);
-        buildDrawList(world, list);
-        settle(out, list);
+        scene.world.findAny("card")->setActive(true);
+        scene.step();
+        settle(out, scene.list);
         after = out.textureBytes();
         return out.pixels();
     };
