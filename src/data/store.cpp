@@ -14,7 +14,6 @@
 #include <set>
 #include <vector>
 #include <sstream>
-#include <stdexcept>
 #include <system_error>
 #include <thread>
 
@@ -318,37 +317,28 @@ bool Store::readFile(const fs::path& path, Values& out, std::string& what, bool&
     }
 
     nlohmann::json doc;
-    bool tooDeep = false;
-    bool twice = false;  // a key given twice in one object: which value was meant is unknown
-    std::string twiceKey;  // may be "", so the flag says whether there was one
+    // What the parse refuses, carried out of its callback as it stands.
+    struct Refused {
+        std::string why;
+    };
     std::vector<std::set<std::string>> seen;
     try {
         // Refused while parsing, before a deep tree is ever built.
         using Event = nlohmann::json::parse_event_t;
         doc = nlohmann::json::parse(text, [&](int depth, Event event, nlohmann::json& parsed) {
-            if (depth > kMaxDepth) {
-                tooDeep = true;
-                throw std::runtime_error("too deep");
-            }
+            if (depth > kMaxDepth) throw Refused{"nested more than " + std::to_string(kMaxDepth) + " levels deep"};
             if (event == Event::object_start) seen.emplace_back();
             else if (event == Event::object_end && !seen.empty()) seen.pop_back();
-            else if (event == Event::key && !seen.empty() && !seen.back().insert(parsed.get<std::string>()).second) {
-                twice = true;
-                twiceKey = parsed.get<std::string>();
-                throw std::runtime_error("twice");
-            }
+            // A key given twice in one object: which value was meant is unknown.
+            else if (event == Event::key && !seen.empty() && !seen.back().insert(parsed.get<std::string>()).second)
+                throw Refused{"the key " + brief(parsed) + " appears twice"};
             return true;
         });
     } catch (const nlohmann::json::exception& e) {
         what = "not JSON (" + plainJsonError(e.what()) + ")";
         return false;
-    } catch (const std::runtime_error&) {
-        if (twice) {
-            what = "the key " + brief(nlohmann::json(twiceKey)) + " appears twice";
-            return false;
-        }
-        if (!tooDeep) throw;
-        what = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
+    } catch (const Refused& r) {
+        what = r.why;
         return false;
     }
     if (!doc.is_object()) {
