@@ -142,7 +142,8 @@ unsigned runSeed(const RunOptions& o, std::optional<unsigned> recorded) {
 // game before its store and platform).
 class Session {
 public:
-    explicit Session(const RunOptions& opt) : opt_(opt) {}
+    // In a window the first scene comes in from dark, so the first frame is shown at once.
+    explicit Session(const RunOptions& opt) : fade_(!opt.headless), opt_(opt) {}
 
     // Each step of the setup returns the error that ends the run, or "".
     void openLog();

@@ -10,9 +10,12 @@ class World;
 
 // A new scene comes in from dark over a quarter of a second rather than in one
 // frame. It goes by the World's frame time and only adds a quad over the frame:
-// nothing the game does waits for it. The run's first scene needs none.
+// nothing the game does waits for it. The run's first scene comes in from dark
+// too when `fromLaunch`: a window then shows its first frame at once, before
+// any picture or text is ready, and the menu fades in the way every scene does.
 class SceneFade {
 public:
+    explicit SceneFade(bool fromLaunch = false) : seen_(fromLaunch) {}
     static constexpr double kSeconds = 0.25;
     static constexpr Color kColour{0.17f, 0.11f, 0.15f, 1};  // the letterbox's plum
     // Notes a scene switch; the host calls it after each step, so that a

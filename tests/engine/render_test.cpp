@@ -2,6 +2,7 @@
 // and the picture pool with and without workers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,31 @@ TEST(RenderTest, ASwitchedOffDialogTakesNoTextureUntilShown) {
 
 // The cover over a new scene: none for the run's first scene, dark at a switch
 // (a scene loaded again too), lighter each frame, gone after its quarter second.
+// From launch (a window) the first scene comes in from dark as well.
+TEST(RenderTest, TheFirstSceneFadesInOnlyFromLaunch) {
+    setLogQuiet(true);
+    Platform platform;
+    for (bool fromLaunch : {false, true}) {
+        World w{platform};
+        Object& cam = w.create("cam");
+        cam.localPosition = {0, 0, -10};
+        cam.add<Camera>();
+        w.sceneName = "first";
+        SceneFade fade(fromLaunch);
+        DrawList list;
+        std::vector<float> covers;
+        for (int i = 0; i < 20; ++i) {
+            w.step(1.f / 60);
+            buildDrawList(w, list, &fade);
+            bool covered = !list.items.empty() && list.items.back().kind == DrawItem::Kind::Rect;
+            covers.push_back(covered ? list.items.back().tint.a : 0.f);
+        }
+        EXPECT_EQ(covers.front(), fromLaunch ? 1.f : 0.f);  // opaque: nothing under it is drawn
+        EXPECT_EQ(covers.back(), 0.f);
+        EXPECT_TRUE(std::is_sorted(covers.rbegin(), covers.rend()));
+    }
+}
+
 TEST(RenderTest, ASceneSwitchFadesInFromDarkAndOnlyThen) {
     setLogQuiet(true);
     Platform platform;
@@ -260,9 +286,15 @@ TEST(RenderTest, PicturesUnderANearlyOpaqueCoverAreNotWaitedFor) {
             d.spanX = d.spanY = true;
             d.tint = {0.17f, 0.11f, 0.15f, c.cover};
         }
-        OffscreenFrames out(2);
+        OffscreenFrames out(2, 1000, 720);  // narrower than the view: bars above and below
         out.draw(list);
         EXPECT_EQ(out.picturesMade() > 0, c.waited);
+        if (c.cover == 1) {
+            // All of it, the bars too, in the cover's own colour.
+            auto px = out.pixels();
+            std::uint32_t plum = 0xff000000u | 43u << 16 | 28u << 8 | 38u;
+            EXPECT_EQ(std::count(px.begin(), px.end(), plum), long(px.size()));
+        }
         if (c.waited) continue;
         // Asked for all the same: there by a later frame.
         for (int i = 0; i < 400 && out.picturesMade() == 0; ++i) {

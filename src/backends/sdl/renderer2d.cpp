@@ -473,11 +473,12 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     // without waiting for pictures still on their way (they come in a frame or
     // two, while the cover still hides them). So a switch costs no frame.
     std::size_t shownFrom = 0, coveredTo = 0;
+    bool opaqueCover = false;
     for (std::size_t i = list.items.size(); i-- > 0;) {
         const DrawItem& d = list.items[i];
         if (d.kind == DrawItem::Kind::Rect && d.spanX && d.spanY && d.tint.a >= kCoverHides) {
             coveredTo = i;
-            if (byte(d.tint.a) == 255) shownFrom = i;
+            if (byte(d.tint.a) == 255) shownFrom = i, opaqueCover = true;
             break;
         }
     }
@@ -493,6 +494,16 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
             const DrawItem& d = list.items[i];
             if (d.kind == DrawItem::Kind::Picture && !d.late && (bars || !d.beyondView)) quadOf(d);
         }
+    }
+
+    // A whole frame under an opaque cover is one clear in its colour: no fill to
+    // shade, which on a window's very first frame is a shader not yet compiled.
+    opaqueCover &= !only;
+    if (opaqueCover) {
+        const Color& c = list.items[shownFrom++].tint;
+        SDL_RenderSetClipRect(r_, nullptr);
+        SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), 255);
+        SDL_RenderClear(r_);
     }
 
     SDL_Rect whole{0, 0, outW_, outH_};
@@ -512,7 +523,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
                              {view_.x, bottom, view_.w, float(outH_) - bottom}};
         for (const SDL_FRect& b : bars)
             if (b.w > 0 && b.h > 0) SDL_RenderFillRectF(r_, &b);
-    } else {
+    } else if (!opaqueCover) {
         SDL_RenderSetClipRect(r_, nullptr);
         // No bars: one clear in the background's colour does for both (a clear
         // is far cheaper than a filled rectangle).
@@ -521,7 +532,7 @@ void Renderer2D::draw(const DrawList& list, const SDL_Rect* only) {
     }
     // An opaque backdrop covers the whole view: no need to fill it first.
     underCover_ = coveredTo > 0;
-    if ((only || hasBars()) && !backdropCovers(list)) {
+    if ((only || hasBars()) && !opaqueCover && !backdropCovers(list)) {
         Color bg = list.background;
         SDL_SetRenderDrawColor(r_, byte(bg.r), byte(bg.g), byte(bg.b), 255);
         SDL_RenderFillRectF(r_, &view_);
