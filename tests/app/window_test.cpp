@@ -14,7 +14,12 @@
 #include <thread>
 #include <unistd.h>
 
+#include "backends/sdl/sdl_backend.h"
 #include "backends/sdl/sdl_entry.h"
+#include "data/assets.h"
+#include "data/log.h"
+#include "engine/draw_list_builder.h"
+#include "engine/world.h"
 
 namespace {
 
@@ -147,6 +152,69 @@ TEST_F(WindowTest, TheMenuShowsItsTitleAndButtonsAndPlayLeadsToTheLevels) {
     EXPECT_GT(st.distinctColours, 100);
     EXPECT_LT(st.topColourShare, 0.4);
     stopGame();
+}
+
+// On a GPU renderer a picture is drawn only where it is not transparent. Upright
+// at its own size, turned, mirrored or scaled, the pixels are those of the whole
+// quad (a clip over all of it draws the whole quad; being clipped, it is never
+// set on whole pixels, so the scaled case is turned a little to match).
+TEST_F(WindowTest, TransparentMarginsAreLeftOutWithTheSamePixels) {
+    using namespace sprinkle;
+    setLogQuiet(true);
+    Assets::get().setRoot(fs::path(SPRINKLE_TEST_DIR "/../assets").lexically_normal());
+    setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* win = SDL_CreateWindow("trim", 0, 0, 640, 360, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* ren = win ? SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* target = ren ? SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 640, 360) : nullptr;
+    ASSERT_TRUE(target) << SDL_GetError();
+    SDL_SetRenderTarget(ren, target);
+    struct Case {
+        float angle, scale;
+        bool mirrored;
+    };
+    {
+        Renderer2D r2d(ren);
+        for (Case c : {Case{0, 1, false}, Case{0, 1, true}, Case{30, 1, false}, Case{0.5f, 1.37f, false}, Case{-75, 0.6f, true}}) {
+            SCOPED_TRACE(testing::Message() << c.angle << " " << c.scale << " " << c.mirrored);
+            Platform platform;
+            World w{platform};
+            w.create("cam").add<Camera>();
+            w.objects().back()->localPosition = {0, 0, -10};
+            Object& o = w.create("cart");
+            Sprite& s = o.add<Sprite>();
+            s.collection = "ui";
+            s.setPicture("icon_cart");  // its top and bottom are transparent
+            o.localRotation = {0, 0, c.angle};
+            o.localScale = {c.mirrored ? -c.scale : c.scale, c.scale, 1};
+            w.step(1.f / 60);
+            std::vector<std::uint32_t> frames[2];
+            for (int whole = 0; whole < 2; ++whole) {
+                DrawList list;
+                buildDrawList(w, list);
+                ASSERT_EQ(list.items.size(), 1u);
+                if (whole) list.items[0].clipped = true, list.items[0].clip = {0, 0, 1, 1};
+                r2d.setPatient(true);  // the raster at the size shown, not one near it
+                r2d.draw(list);
+                frames[whole].resize(640 * 360);
+                ASSERT_EQ(SDL_RenderReadPixels(ren, nullptr, SDL_PIXELFORMAT_ARGB8888, frames[whole].data(), 640 * 4), 0);
+            }
+            // Texture coordinates run across other triangles: a level's rounding at most.
+            int most = 0;
+            long shown = 0;
+            for (std::size_t i = 0; i < frames[0].size(); ++i) {
+                shown += frames[1][i] != frames[1][0];
+                for (int k = 0; k < 32; k += 8)
+                    most = std::max(most, std::abs(int(frames[0][i] >> k & 255) - int(frames[1][i] >> k & 255)));
+            }
+            EXPECT_GT(shown, 500);  // the cart is there
+            EXPECT_LE(most, 1);
+        }
+    }
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(ren);
+    SDL_DestroyWindow(win);
+    SDL_Quit();
 }
 
 // A drag the window loses focus in the middle of (another program comes up, a

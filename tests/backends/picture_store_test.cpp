@@ -168,6 +168,36 @@ TEST(OpaquePixels, AreKnownWhereverThePixelsComeFrom) {
     fs::remove_all(dir);
 }
 
+// What shows of a raster: the box of its pixels that are not wholly transparent,
+// a pixel wider each side, within the raster.
+TEST(OpaquePixels, TheBoxThatShowsLeavesOutTransparentMargins) {
+    struct Box {
+        int x, y, w, h;
+    };
+    struct Case {
+        std::vector<std::pair<int, int>> seen;  // pixels with some alpha, in a 10 x 8 raster
+        Box box;
+    };
+    for (const Case& c : {Case{{{4, 3}}, {3, 2, 3, 3}}, Case{{{0, 0}, {9, 7}}, {0, 0, 10, 8}},
+                          Case{{{1, 6}, {6, 2}}, {0, 1, 8, 7}}, Case{{}, {0, 0, 0, 0}}}) {
+        RasterPixels px;
+        px.allocate(10, 8);
+        std::fill_n(px.bytes.get(), px.size(), std::uint8_t(0));
+        for (auto [x, y] : c.seen) px.bytes[std::size_t(y * 10 + x) * 4 + 3] = 1;
+        px.findOpaque();
+        SCOPED_TRACE(testing::Message() << c.box.x << "," << c.box.y << " " << c.box.w << "x" << c.box.h);
+        EXPECT_EQ(px.showX, c.box.x);
+        EXPECT_EQ(px.showY, c.box.y);
+        EXPECT_EQ(px.showW, c.box.w);
+        EXPECT_EQ(px.showH, c.box.h);
+    }
+    RasterPixels solid;
+    solid.allocate(5, 4);
+    std::fill_n(solid.bytes.get(), solid.size(), std::uint8_t(255));
+    solid.findOpaque();
+    EXPECT_EQ(solid.showW * solid.showH, 20);
+}
+
 #if defined(__linux__)
 TEST(RasterWorkers, RunBelowTheThreadThatDrawsTheFrame) {
     int mine = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));

@@ -287,6 +287,7 @@ PictureStore::Raster PictureStore::place(const RasterPixels& px) const {
     pg.live += long(px.w) * px.h;
     out.tex = pg.tex;
     out.area = at;
+    out.shows = {at.x + px.showX, at.y + px.showY, px.showW, px.showH};
     out.texW = out.texH = float(kPage);
     out.page = openPage_;
     return out;
@@ -367,6 +368,7 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
             spareBytes_ -= px.size();
             SDL_UpdateTexture(r.tex, nullptr, px.bytes.get(), px.w * 4);
             r.opaque = px.opaque;
+            r.shows = {px.showX, px.showY, px.showW, px.showH};
             r.used = -1;
             return r;
         }
@@ -378,6 +380,7 @@ void PictureStore::upload(Picture& p, RasterPixels& px, int side, bool solo, boo
         r.own = true;
         r.opaque = px.opaque;
         r.area = {0, 0, px.w, px.h};
+        r.shows = {px.showX, px.showY, px.showW, px.showH};
         r.texW = float(px.w);
         r.texH = float(px.h);
         textureBytes_ += px.size();

@@ -25,6 +25,7 @@ public:
     struct Raster {
         SDL_Texture* tex = nullptr;
         SDL_Rect area{};
+        SDL_Rect shows{};  // the part of `area` that is not wholly transparent (w 0: all of it)
         float texW = 1, texH = 1;
         bool own = false;
         int page = -1;
@@ -81,7 +82,7 @@ public:
     // The texture for a picture shown `needW` x `needH` output pixels; tex null = broken
     // (or `coming`). `mayWait` false: nothing yet is drawn as nothing, and asked for.
     Raster texture(Picture& p, float needW, float needH, bool solo = false, bool mayWait = true) const;
-    Raster placeholder() const { return {placeholder_, {0, 0, 4, 4}, 4, 4, false}; }
+    Raster placeholder() const { return {placeholder_, {0, 0, 4, 4}, {}, 4, 4, false}; }
 
     void prepareScenes(const std::vector<std::string>& sceneFiles, int outW, int outH);
     void sceneStarted(const std::string& sceneFile, long frame);

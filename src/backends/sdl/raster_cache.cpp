@@ -95,6 +95,7 @@ void RasterPixels::allocate(int width, int height) {
     h = height;
     bytes.reset(new std::uint8_t[size()]);
     opaque = false;
+    showX = showY = showW = showH = 0;
 }
 
 void RasterPixels::findOpaque() {
@@ -103,6 +104,26 @@ void RasterPixels::findOpaque() {
     std::uint8_t all = 255;
     for (std::size_t i = 3; i < n; i += 4) all &= p[i];  // no early exit: the loop vectorises
     opaque = n > 0 && all == 255;
+    showX = showY = 0;
+    showW = opaque ? w : 0, showH = opaque ? h : 0;
+    if (opaque || n == 0) return;
+    // Transparent margins cost a software GPU as much as what shows: found here
+    // once, left out of every draw.
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = p + std::size_t(y) * std::size_t(w) * 4 + 3;
+        int first = 0;
+        while (first < w && row[std::size_t(first) * 4] == 0) ++first;
+        if (first == w) continue;
+        int last = w - 1;
+        while (row[std::size_t(last) * 4] == 0) --last;
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0) return;  // nothing shows
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
+    showX = x0, showY = y0, showW = x1 - x0 + 1, showH = y1 - y0 + 1;
 }
 
 std::uint64_t hashBytes(const void* data, std::size_t n, std::uint64_t seed) {

@@ -20,9 +20,14 @@ struct RasterPixels {
     std::unique_ptr<std::uint8_t[]> bytes;
     // Every pixel's alpha is 255 (see findOpaque): drawn without blending.
     bool opaque = false;
+    // The box that holds every pixel not wholly transparent, a pixel wider on
+    // each side for what filtering reaches (within the raster): only it is drawn.
+    // Width 0 until findOpaque, and when nothing shows.
+    int showX = 0, showY = 0, showW = 0, showH = 0;
     std::size_t size() const { return std::size_t(w) * std::size_t(h) * 4; }
     void allocate(int width, int height);
-    // Sets `opaque` from the pixels (on whichever thread made or read them).
+    // Sets `opaque` and the box that shows from the pixels (on whichever thread
+    // made or read them).
     void findOpaque();
 };
 

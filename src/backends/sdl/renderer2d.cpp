@@ -119,6 +119,18 @@ void Renderer2D::drawQuad(const Quad& q) const {
         v1 = std::clamp(q.clip.y + q.clip.h, 0.f, 1.f);
         if (u1 <= u0 || v1 <= v0) return;
     }
+    // A picture drawn whole, once, is drawn only where it is not transparent: the
+    // same pixels, without shading its empty margins. (Software copies stay whole:
+    // there a part is scaled differently from the whole, and costs the same.)
+    const SDL_Rect& shows = q.ras.shows;
+    bool trimmed = batching_ && !q.clipped && q.repeat.x == 1 && q.repeat.y == 1 && q.offset.x == 0 && q.offset.y == 0 &&
+                   shows.w > 0 && shows.h > 0 && (shows.w < cell.w || shows.h < cell.h);
+    if (trimmed) {
+        u0 = float(shows.x - cell.x) / float(cell.w);
+        u1 = float(shows.x + shows.w - cell.x) / float(cell.w);
+        v0 = float(cell.y + cell.h - shows.y - shows.h) / float(cell.h);  // picture space runs up
+        v1 = float(cell.y + cell.h - shows.y) / float(cell.h);
+    }
     bool fx = q.w < 0, fy = q.h < 0;
     static thread_local std::vector<Seg> us, vs;
     splitAxis(u0 * q.repeat.x, u1 * q.repeat.x, q.offset.x, us);
@@ -130,21 +142,29 @@ void Renderer2D::drawQuad(const Quad& q) const {
                 std::abs(aw - float(cell.w)) < 1 && std::abs(ah - float(cell.h)) < 1;
     for (const Seg& sv : vs) {
         for (const Seg& su : us) {
-            SDL_Rect src;
-            src.x = int(std::floor(su.t0 * cell.w));
-            src.w = std::max(1, int(std::ceil(su.t1 * cell.w)) - src.x);
-            int top = int(std::floor((1 - sv.t1) * cell.h));
-            src.y = top;
-            src.h = std::max(1, int(std::ceil((1 - sv.t0) * cell.h)) - top);
-            src.x += cell.x;
-            src.y += cell.y;
+            SDL_Rect src = shows;  // trimmed: exactly, not through fractions
+            if (!trimmed) {
+                src.x = int(std::floor(su.t0 * cell.w));
+                src.w = std::max(1, int(std::ceil(su.t1 * cell.w)) - src.x);
+                int top = int(std::floor((1 - sv.t1) * cell.h));
+                src.y = top;
+                src.h = std::max(1, int(std::ceil((1 - sv.t0) * cell.h)) - top);
+                src.x += cell.x;
+                src.y += cell.y;
+            }
             // Local pixels around the centre, y up; a flip mirrors the whole area.
             float x0 = (su.p0 / q.repeat.x - 0.5f) * aw, x1 = (su.p1 / q.repeat.x - 0.5f) * aw;
             float y0 = (sv.p0 / q.repeat.y - 0.5f) * ah, y1 = (sv.p1 / q.repeat.y - 0.5f) * ah;
             if (fx) std::tie(x0, x1) = std::pair(-x1, -x0);
             if (fy) std::tie(y0, y1) = std::pair(-y1, -y0);
             SDL_FRect dst{q.centre.x + x0, q.centre.y - y1, x1 - x0, y1 - y0};
-            if (snap) dst = {std::round(dst.x), std::round(dst.y), float(cell.w), float(cell.h)};
+            if (snap) {
+                // Whole texels from the rounded corner of the whole picture.
+                int dx = fx ? cell.x + cell.w - src.x - src.w : src.x - cell.x;
+                int dy = fy ? cell.y + cell.h - src.y - src.h : src.y - cell.y;
+                dst = {std::round(q.centre.x - aw / 2) + float(dx), std::round(q.centre.y - ah / 2) + float(dy),
+                       float(src.w), float(src.h)};
+            }
             if (batching_) {
                 batch(q, src, dst, fx, fy);
                 continue;
