@@ -93,7 +93,8 @@ void SceneFade::note(World& world) {
     unsigned long camera = cam ? cam->id() : 0;
     // A scene loaded again has the same name but a camera of its own.
     if (world.sceneName != scene_ || camera != camera_) {
-        if (seen_) since_ = world.time();
+        launch_ = launch_ && !seen_;
+        if (seen_ || launch_) since_ = world.time();
         scene_ = world.sceneName;
         camera_ = camera;
         seen_ = true;
@@ -102,6 +103,7 @@ void SceneFade::note(World& world) {
 
 float SceneFade::cover(World& world) {
     note(world);
+    if (launch_) return world.time() == since_ ? 1.f : 0.f;  // the first frame's time only
     double p = (world.time() - since_) / kSeconds;
     if (p >= 1 || p < 0) return 0;
     float left = float(1 - p);

@@ -10,12 +10,13 @@ class World;
 
 // A new scene comes in from dark over a quarter of a second rather than in one
 // frame. It goes by the World's frame time and only adds a quad over the frame:
-// nothing the game does waits for it. The run's first scene comes in from dark
-// too when `fromLaunch`: a window then shows its first frame at once, before
-// any picture or text is ready, and the menu fades in the way every scene does.
+// nothing the game does waits for it. With `fromLaunch` the run's first frame is
+// the dark alone: a window shows it at once, before any picture or text is
+// ready, and the first scene shows from the next frame. (Not a fade: on a
+// software GPU fifteen whole frames at launch would double a still screen's cost.)
 class SceneFade {
 public:
-    explicit SceneFade(bool fromLaunch = false) : seen_(fromLaunch) {}
+    explicit SceneFade(bool fromLaunch = false) : launch_(fromLaunch) {}
     static constexpr double kSeconds = 0.25;
     static constexpr Color kColour{0.17f, 0.11f, 0.15f, 1};  // the letterbox's plum
     // Notes a scene switch; the host calls it after each step, so that a
@@ -29,6 +30,7 @@ private:
     unsigned long camera_ = 0;
     double since_ = -1e9;
     bool seen_ = false;
+    bool launch_ = false;  // the first scene is still the one the run started with
 };
 
 // Fills `out` (cleared first) with the frame of `world` seen through its camera,

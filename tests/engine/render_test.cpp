@@ -185,8 +185,8 @@ TEST(RenderTest, ASwitchedOffDialogTakesNoTextureUntilShown) {
 
 // The cover over a new scene: none for the run's first scene, dark at a switch
 // (a scene loaded again too), lighter each frame, gone after its quarter second.
-// From launch (a window) the first scene comes in from dark as well.
-TEST(RenderTest, TheFirstSceneFadesInOnlyFromLaunch) {
+// From launch (a window) the run's very first frame is the dark alone.
+TEST(RenderTest, FromLaunchTheFirstFrameIsTheDarkAlone) {
     setLogQuiet(true);
     Platform platform;
     for (bool fromLaunch : {false, true}) {
@@ -204,9 +204,18 @@ TEST(RenderTest, TheFirstSceneFadesInOnlyFromLaunch) {
             bool covered = !list.items.empty() && list.items.back().kind == DrawItem::Kind::Rect;
             covers.push_back(covered ? list.items.back().tint.a : 0.f);
         }
-        EXPECT_EQ(covers.front(), fromLaunch ? 1.f : 0.f);  // opaque: nothing under it is drawn
-        EXPECT_EQ(covers.back(), 0.f);
-        EXPECT_TRUE(std::is_sorted(covers.rbegin(), covers.rend()));
+        EXPECT_EQ(covers[0], fromLaunch ? 1.f : 0.f);  // opaque: nothing under it is drawn
+        EXPECT_EQ(std::count(covers.begin() + 1, covers.end(), 0.f), long(covers.size()) - 1);
+        // The next scene fades in as always.
+        w.sceneName = "second";
+        w.step(1.f / 60);
+        buildDrawList(w, list, &fade);
+        ASSERT_FALSE(list.items.empty());
+        EXPECT_GT(list.items.back().tint.a, 0.95f);
+        for (int i = 0; i < 4; ++i) w.step(1.f / 60);
+        buildDrawList(w, list, &fade);
+        EXPECT_GT(list.items.back().tint.a, 0.05f);
+        EXPECT_LT(list.items.back().tint.a, 0.95f);
     }
 }
 
