@@ -23,6 +23,11 @@ SdlWindow::SdlWindow(const std::string& rasterCacheFolder) : disk_(openRasterCac
     // few arenas, so the workers' leftovers do not pile up one arena each.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     mallopt(M_ARENA_MAX, 4);
+    // A fixed mmap threshold also fixes the heap's trim at 128 KiB: a software
+    // GPU's binned frame (megabytes with many sprites) went back to the system
+    // and faulted in again every frame, on the thread that draws. A scene start
+    // still hands everything free back (malloc_trim).
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
 #endif
     pool_ = std::make_unique<RasterPool>(rasterWorkers(int(std::thread::hardware_concurrency())), disk_.get());
 }
