@@ -142,7 +142,7 @@ unsigned runSeed(const RunOptions& o, std::optional<unsigned> recorded) {
 // game before its store and platform).
 class Session {
 public:
-    // In a window the first scene comes in from dark, so the first frame is shown at once.
+    // In a window the run's first frame is the dark cover alone: shown at once, before any picture is ready.
     explicit Session(const RunOptions& opt) : fade_(!opt.headless), opt_(opt) {}
 
     // Each step of the setup returns the error that ends the run, or "".
